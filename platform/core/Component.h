@@ -1,0 +1,67 @@
+#pragma once
+// A behaviour attached to a GameObject. Lifecycle: Awake and OnEnable when the object first becomes
+// active, Start before its first Update, Update and LateUpdate every frame while active and enabled,
+// OnDisable when deactivated, OnDestroy when destroyed (only if Awake ran).
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+
+class Transform;
+class TaskHandle;
+class Task;
+class Collider;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject* gameObject() const { return m_gameObject; }
+    Transform* transform() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    bool enabled() const { return m_enabled; }
+    void set_enabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    // Frame-stepped tasks owned by this component; they end when it is destroyed.
+    TaskHandle StartTask(Task task);
+    void StopAllTasks();
+
+    // The type name under which the component registry knows this component ("" if unregistered).
+    virtual const char* TypeName() const { return ""; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Physics notification: another collider entered one of this object's trigger volumes.
+    virtual void OnTriggerEnter(Collider*) {}
+
+    // Engine bookkeeping.
+    bool m_awoken = false;
+    bool m_started = false;
+    bool m_enabledCalled = false;
+    size_t m_behaviourIndex = 0;
+
+protected:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* m_gameObject = nullptr;
+    bool m_enabled = true;
+};

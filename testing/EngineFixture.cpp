@@ -1,0 +1,57 @@
+#include "testing/EngineFixture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/SceneManager.h"
+#include "platform/runtime/Runtime.h"
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "globe-test-XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    path = made ? made : tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+}
+
+static TempDir* g_dir = nullptr;
+
+void EngineFixture::SetUp() {
+    g_dir = new TempDir();
+    dataDir = g_dir->path + "/data";
+    RuntimeOptions opts;
+    opts.config.dataPath = dataDir;
+    opts.config.resourcesPath = DefaultResourcesPath();
+    opts.config.screenWidth = screenWidth;
+    opts.config.screenHeight = screenHeight;
+    auto c = std::make_unique<ManualClock>();
+    clock = c.get();
+    opts.clock = std::move(c);
+    engine = StartEngine(std::move(opts));
+}
+
+void EngineFixture::TearDown() {
+    engine.reset();
+    delete g_dir;
+    g_dir = nullptr;
+}
+
+void EngineFixture::StepFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+        clock->Advance(kFrame);
+        engine->Frame();
+    }
+}
+
+void EngineFixture::StepSeconds(double seconds) { StepFrames(static_cast<int>(std::ceil(seconds / kFrame - 1e-9))); }
+
+void EngineFixture::LoadScene(const std::string& name) {
+    std::string error;
+    ASSERT_TRUE(SceneManager::LoadSceneImmediate(name, LoadSceneMode::Single, &error)) << error;
+}
