@@ -48,9 +48,13 @@ endfunction()
 # static initialisers are there even when no code names them (documents do).
 function(globe_link_all target)
   get_property(libs GLOBAL PROPERTY GLOBE_LIBRARIES)
+  set(files "")
   foreach(lib IN LISTS libs)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    list(APPEND files "$<TARGET_FILE:${lib}>")
   endforeach()
+  # Normal links carry the dependencies; the whole-archive group pulls in every object file.
+  target_link_libraries(${target} PRIVATE ${libs})
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")
 endfunction()
 
 # Called once at the end of the top-level file, when every library exists.

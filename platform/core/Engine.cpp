@@ -214,7 +214,8 @@ void Engine::Run(int frames) {
 }
 
 void Engine::QueueDestroy(Object* obj, float delay) {
-    if (obj->m_destroyQueued && delay <= 0) return;
+    // Repeated calls are harmless: an entry whose object is gone is skipped. A later undelayed
+    // Destroy must still win over an earlier delayed one.
     obj->m_destroyQueued = true;
     m_destroyQueue.push_back({Ref<Object>(obj), m_time.time + delay});
 }

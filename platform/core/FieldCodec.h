@@ -1,7 +1,10 @@
 #pragma once
 // How component settings are read from and written to documents (JSON values).
 // Other libraries add codecs for their own types by specialising FieldCodec.
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -44,12 +47,49 @@ inline bool Number(const nlohmann::json& j, double& out) {
     out = j.get<double>();
     return true;
 }
+// A number that fits T: a float beyond T's range would be undefined to convert.
+template <class T>
+bool FloatingNumber(const nlohmann::json& j, T& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return false;
+    out = static_cast<T>(d);
+    return true;
+}
+// A whole number that fits T. 3.0 is taken; 2.5, -1 for an unsigned T, or 1e20 for an int are not,
+// since they would be cut short or wrap.
+template <class T>
+bool WholeNumber(const nlohmann::json& j, T& out) {
+    using Limits = std::numeric_limits<T>;
+    if (j.is_number_unsigned()) {
+        uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(Limits::max())) return false;
+        out = static_cast<T>(u);
+        return true;
+    }
+    int64_t i = 0;
+    if (j.is_number_integer()) {
+        i = j.get<int64_t>();
+    } else if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (d != std::floor(d) || std::fabs(d) > 9007199254740992.0) return false;
+        i = static_cast<int64_t>(d);
+    } else {
+        return false;
+    }
+    if constexpr (std::is_unsigned_v<T>) {
+        if (i < 0 || static_cast<uint64_t>(i) > static_cast<uint64_t>(Limits::max())) return false;
+    } else {
+        if (i < static_cast<int64_t>(Limits::lowest()) || i > static_cast<int64_t>(Limits::max()))
+            return false;
+    }
+    out = static_cast<T>(i);
+    return true;
+}
 inline bool Floats(const nlohmann::json& j, float* out, size_t n, size_t minimum) {
     if (!j.is_array() || j.size() < minimum || j.size() > n) return false;
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-    }
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!FloatingNumber(j[i], out[i])) return false;
     return true;
 }
 std::string Describe(const nlohmann::json& j);
@@ -71,9 +111,13 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const nlohmann::json& j, T& v, DocumentContext& ctx) {
-        double d;
-        if (!field_codec_detail::Number(j, d)) return GLOBE_FAIL_TYPE("a number");
-        v = static_cast<T>(d);
+        if constexpr (std::is_integral_v<T>) {
+            if (!field_codec_detail::WholeNumber(j, v))
+                return GLOBE_FAIL_TYPE("an integer from " + std::to_string(std::numeric_limits<T>::lowest()) +
+                                       " to " + std::to_string(std::numeric_limits<T>::max()));
+        } else {
+            if (!field_codec_detail::FloatingNumber(j, v)) return GLOBE_FAIL_TYPE("a number");
+        }
         return true;
     }
     static nlohmann::json Write(T v) { return v; }
@@ -82,8 +126,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool Read(const nlohmann::json& j, T& v, DocumentContext& ctx) {
-        if (!j.is_number_integer()) return GLOBE_FAIL_TYPE("an integer");
-        v = static_cast<T>(j.get<int>());
+        std::underlying_type_t<T> n{};
+        if (!field_codec_detail::WholeNumber(j, n)) return GLOBE_FAIL_TYPE("an integer");
+        v = static_cast<T>(n);
         return true;
     }
     static nlohmann::json Write(T v) { return static_cast<int>(v); }

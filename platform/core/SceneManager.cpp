@@ -10,6 +10,14 @@ SceneManagerState::SceneManagerState() {
     persistent = p.get();
     scenes.push_back(std::move(p));
     // Like a fresh engine, start with an empty active scene for objects made before any load.
+    EnsureActiveScene();
+}
+
+void SceneManagerState::EnsureActiveScene() {
+    if (active || scenes.size() > 1) {
+        if (!active) active = scenes.back().get();
+        return;
+    }
     auto untitled = std::make_unique<Scene>("Untitled", nextHandle++);
     untitled->m_loaded = true;
     active = untitled.get();
@@ -41,9 +49,9 @@ void SceneManagerState::Execute(Pending& p) {
         } else {
             Scene* s = it->get();
             for (GameObject* root : s->GetRootGameObjects()) Engine::Current().DestroyNow(root);
-            bool wasActive = active == s;
+            if (active == s) active = nullptr;
             scenes.erase(it);
-            if (wasActive) active = scenes.size() > 1 ? scenes.back().get() : nullptr;
+            EnsureActiveScene();
         }
     } else {
         ok = LoadNow(p.name, p.mode, error);
@@ -92,6 +100,7 @@ bool SceneManagerState::LoadNow(const std::string& name, LoadSceneMode mode, std
         engine.EndAwakeBatch();
         std::erase_if(scenes, [&](auto& s) { return s.get() == raw; });
         active = previousActive;
+        EnsureActiveScene();
         return false;
     }
     raw->m_loaded = true;

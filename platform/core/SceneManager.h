@@ -55,6 +55,9 @@ public:
 
 private:
     void Execute(Pending& p);
+    // Objects made while no scene is loaded would belong to none and never be destroyed, so an
+    // empty scene takes the place of the last one that goes.
+    void EnsureActiveScene();
 };
 
 class SceneManager {

@@ -25,6 +25,8 @@ void TaskHandle::Stop() {
     if (!m_state->running && m_state->handle) {
         m_state->handle.destroy();
         m_state->handle = {};
+        // Ended now; the wait lists drop it when they next look at it.
+        m_state->done = true;
     }
 }
 
@@ -125,7 +127,7 @@ void TaskScheduler::StopAllTasks() {
 
 void TaskScheduler::WaitNextFrame(TaskState* s) {
     ++s->listed;
-    m_nextFrame.push_back(s);
+    m_nextFrame.push_back({s, Engine::Current().TimeData().frameCount});
 }
 void TaskScheduler::WaitScaled(TaskState* s, double until) {
     ++s->listed;
@@ -146,11 +148,16 @@ void TaskScheduler::WaitCondition(TaskState* s, std::function<bool()> condition)
 }
 
 void TaskScheduler::ResumeFrame(double scaledTime, double realTime) {
+    int frame = Engine::Current().TimeData().frameCount;
     m_nextFrameSwap.clear();
     std::swap(m_nextFrame, m_nextFrameSwap);
-    for (TaskState* s : m_nextFrameSwap) {
-        --s->listed;
-        Resume(s);
+    for (const Stamped& w : m_nextFrameSwap) {
+        if (w.frame >= frame) {
+            m_nextFrame.push_back(w);
+            continue;
+        }
+        --w.state->listed;
+        Resume(w.state);
     }
 
     auto runTimed = [this](std::vector<Timed>& list, double now) {

@@ -32,13 +32,19 @@ private:
         TaskState* state;
         double until;
     };
+    // A NextFrame wait remembers the frame it was made in, so a task that waits during Update is
+    // not resumed by the same frame's task phase.
+    struct Stamped {
+        TaskState* state;
+        int frame;
+    };
     void Resume(TaskState* s);
     bool Dead(TaskState* s) const;
     void Destroy(TaskState* s);
     void Sweep();
 
     std::vector<std::shared_ptr<TaskState>> m_all;
-    std::vector<TaskState*> m_nextFrame, m_nextFrameSwap;
+    std::vector<Stamped> m_nextFrame, m_nextFrameSwap;
     std::vector<Timed> m_scaled, m_real;
     std::vector<TaskState*> m_endOfFrame, m_endOfFrameSwap;
     std::vector<TaskState*> m_conditions;

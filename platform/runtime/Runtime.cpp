@@ -4,13 +4,24 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/core/physics/PhysicsWorld.h"
+#include "platform/input/InputDevice.h"
+#include "platform/resources/BuiltinSceneSource.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/EventSystem.h"
+
 namespace fs = std::filesystem;
 
 std::unique_ptr<Engine> StartEngine(RuntimeOptions options) {
     std::error_code ec;
     if (!options.config.dataPath.empty()) fs::create_directories(options.config.dataPath, ec);
     auto engine = std::make_unique<Engine>(std::move(options.config), std::move(options.clock));
-    // FIXME: install input, UI events, tweens, prefs and the built-in scene source here.
+    // Input first: the UI event system reads this frame's input in the same phase.
+    InstallInput(*engine);
+    InstallUIEvents(*engine);
+    InstallPhysics(*engine);
+    InstallTweens(*engine);
+    InstallBuiltinScenes(*engine);
     return engine;
 }
 

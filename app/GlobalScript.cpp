@@ -1,0 +1,52 @@
+#include "app/GlobalScript.h"
+
+#include "app/Constants.h"
+#include "platform/core/Debug.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+// The scene carrying the global object may override the limit's initial values.
+GLOBE_REGISTER(GlobalScript, [](auto& t) {
+    t.Field("stopTime", &GlobalScript::stopTime);
+    t.Field("fixedTime", &GlobalScript::fixedTime);
+    t.Field("isAntiAddictionCountdown", &GlobalScript::isAntiAddictionCountdown);
+});
+
+void GlobalScript::OnAwake() {
+    Debug::set_logEnabled(false);
+    Screen::set_sleepTimeout(Screen::kNeverSleep);
+}
+
+bool GlobalScript::IsAudioEnabled() const {
+    std::string value = PlayerPrefs::GetString(AUDIO_ENABLED_KEY, "");
+    if (value.empty()) {
+        PlayerPrefs::SetString(AUDIO_ENABLED_KEY, "1");
+        return true;
+    }
+    return value == "1";
+}
+
+void GlobalScript::set_IsAudioEnabled(bool enabled) { PlayerPrefs::SetString(AUDIO_ENABLED_KEY, enabled ? "1" : "0"); }
+
+void GlobalScript::AddFrameStep(std::function<void()> step) { m_frameSteps.push_back(std::move(step)); }
+
+void GlobalScript::Update() {
+    CheckPlayTime();
+    // Index loop: a step may add another.
+    for (size_t i = 0; i < m_frameSteps.size(); ++i) {
+        auto step = m_frameSteps[i];
+        step();
+    }
+}
+
+void GlobalScript::CheckPlayTime() {
+    // Every 20th frame is often enough for a limit counted in minutes.
+    if (Time::frameCount() % 20 != 0) return;
+    if (isOpenAntiAddiction || !isAntiAddictionCountdown) return;
+    if (Time::time() - nowTime > stopTime) {
+        isOpenAntiAddiction = true;
+        SceneManager::LoadSceneAsync(Constants::SCENE_ANTIADDICTION, LoadSceneMode::Additive);
+    }
+}

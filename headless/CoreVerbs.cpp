@@ -1,0 +1,138 @@
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "headless/ObjectPath.h"
+#include "headless/ScenarioRunner.h"
+#include "platform/core/Application.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/InputDevice.h"
+#include "platform/input/KeyCode.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
+
+namespace fs = std::filesystem;
+
+static bool ParseNumber(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && !s.empty() && std::isfinite(out);
+}
+
+static std::string Wait(ScenarioRunner& r, const std::vector<std::string>& a) {
+    double seconds;
+    if (!ParseNumber(a[0], seconds) || seconds < 0) return "expected a number of seconds, got '" + a[0] + "'";
+    r.Frames(static_cast<int>(std::ceil(seconds * 60.0 - 1e-9)));
+    return "";
+}
+
+static std::string Frames(ScenarioRunner& r, const std::vector<std::string>& a) {
+    double n;
+    if (!ParseNumber(a[0], n) || n < 0 || n != std::floor(n)) return "expected a whole number of frames, got '" + a[0] + "'";
+    r.Frames(static_cast<int>(n));
+    return "";
+}
+
+// A press and a release at the object's centre, one frame each, through the UI event system. The
+// object must be what the event system hits there, or one of its children.
+static std::string Tap(ScenarioRunner& r, const std::vector<std::string>& a) {
+    GameObject* go = FindScenarioObject(a[0], true);
+    if (!go) return "no active object '" + a[0] + "'";
+    Vector2 at = EventSystem::ScreenCenterOf(go);
+    auto hits = EventSystem::RaycastAll(at);
+    if (!hits.empty()) {
+        GameObject* top = hits.front().gameObject.Get();
+        bool ours = top && top->transform()->IsChildOf(go->transform());
+        if (!ours) return "'" + a[0] + "' is covered by '" + (top ? top->transform()->GetPath() : "?") + "'";
+    }
+    InputDevice& dev = InputDevice::Get();
+    dev.SetMousePosition(at);
+    dev.TouchDown(0, at);
+    r.Frames(1);
+    dev.TouchUp(0, at);
+    r.Frames(1);
+    r.Frames(1);  // the touch's Ended phase clears
+    return "";
+}
+
+static std::string Key(ScenarioRunner& r, const std::vector<std::string>& a) {
+    KeyCode key = KeyCodeFromName(a[0]);
+    if (key == KeyCode::None) return "unknown key '" + a[0] + "'";
+    InputDevice::Get().Key(key, true);
+    r.Frames(1);
+    InputDevice::Get().Key(key, false);
+    r.Frames(1);
+    return "";
+}
+
+static std::string ExpectScene(ScenarioRunner&, const std::vector<std::string>& a) {
+    std::string active = SceneManager::GetActiveSceneName();
+    return active == a[0] ? "" : "the active scene is '" + active + "'";
+}
+
+static std::string ExpectActive(ScenarioRunner&, const std::vector<std::string>& a) {
+    GameObject* go = FindScenarioObject(a[0], false);
+    if (!go) return "no object '" + a[0] + "'";
+    return go->activeInHierarchy() ? "" : "'" + a[0] + "' is inactive";
+}
+
+static std::string ExpectInactive(ScenarioRunner&, const std::vector<std::string>& a) {
+    GameObject* go = FindScenarioObject(a[0], false);
+    if (!go) return "no object '" + a[0] + "'";
+    return go->activeInHierarchy() ? "'" + a[0] + "' is active" : "";
+}
+
+static std::string ExpectText(ScenarioRunner&, const std::vector<std::string>& a) {
+    GameObject* go = FindScenarioObject(a[0], false);
+    if (!go) return "no object '" + a[0] + "'";
+    Text* text = go->GetComponent<Text>();
+    if (!text) return "'" + a[0] + "' has no Text";
+    return text->text == a[1] ? "" : "the text is \"" + text->text + "\"";
+}
+
+static std::string ExpectPref(ScenarioRunner&, const std::vector<std::string>& a) {
+    if (!PlayerPrefs::HasKey(a[0])) return "no stored preference '" + a[0] + "'";
+    std::string value = PlayerPrefs::GetString(a[0], "\x01");
+    if (value == "\x01") {
+        // Stored as a number: compare its text form.
+        int i = PlayerPrefs::GetInt(a[0], 0);
+        float f = PlayerPrefs::GetFloat(a[0], 0);
+        value = (static_cast<float>(i) == f || f == 0) ? std::to_string(i) : std::to_string(f);
+    }
+    return value == a[1] ? "" : "the stored value is \"" + value + "\"";
+}
+
+static std::string ExpectFile(ScenarioRunner&, const std::vector<std::string>& a) {
+    fs::path rel(a[0]);
+    if (rel.is_absolute() || a[0].find("..") != std::string::npos) return "the path must stay inside the data folder";
+    fs::path full = fs::path(Application::persistentDataPath()) / rel;
+    std::error_code ec;
+    return fs::exists(full, ec) ? "" : "no file " + full.string();
+}
+
+static std::string PrefSet(ScenarioRunner&, const std::vector<std::string>& a) {
+    PlayerPrefs::SetString(a[0], a[1]);
+    return "";
+}
+
+static std::string Log(ScenarioRunner& r, const std::vector<std::string>&) {
+    for (const std::string& line : r.engine().Log().recent) r.out() << "log: " << line << "\n";
+    r.out().flush();
+    return "";
+}
+
+void AddCoreVerbs(ScenarioRunner& r) {
+    r.AddVerb("wait", {1, 1, "wait SECONDS", Wait});
+    r.AddVerb("frames", {1, 1, "frames N", Frames});
+    r.AddVerb("tap", {1, 1, "tap PATH", Tap});
+    r.AddVerb("key", {1, 1, "key NAME", Key});
+    r.AddVerb("expect scene", {1, 1, "expect scene NAME", ExpectScene});
+    r.AddVerb("expect active", {1, 1, "expect active PATH", ExpectActive});
+    r.AddVerb("expect inactive", {1, 1, "expect inactive PATH", ExpectInactive});
+    r.AddVerb("expect text", {2, 2, "expect text PATH \"TEXT\"", ExpectText});
+    r.AddVerb("expect pref", {2, 2, "expect pref KEY \"VALUE\"", ExpectPref});
+    r.AddVerb("expect file", {1, 1, "expect file RELATIVE_PATH", ExpectFile});
+    r.AddVerb("pref set", {2, 2, "pref set KEY \"VALUE\"", PrefSet});
+    r.AddVerb("log", {0, 0, "log", Log});
+}

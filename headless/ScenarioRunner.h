@@ -1,0 +1,63 @@
+#pragma once
+// Runs a scenario script against a running engine, one step per line:
+//
+//   wait 1.5              frames 30              tap Canvas/startPlay       key Escape
+//   expect scene Start    expect active PATH     expect inactive PATH
+//   expect text PATH "TEXT"                      expect pref KEY "VALUE"    expect file RELATIVE_PATH
+//   pref set KEY "VALUE"  log
+//
+// Blank lines and lines starting with '#' are skipped. Arguments are separated by blanks; double
+// quotes group words and "\"" / "\\" escape. The verbs are a table: later features add rows.
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class Engine;
+
+struct ScenarioStep {
+    int line = 0;
+    std::string text;                // the line as written
+    std::vector<std::string> words;  // verb (and sub-verb) and arguments
+};
+
+class ScenarioRunner {
+public:
+    // A step answers "" on success, or what went wrong.
+    using StepFn = std::function<std::string(ScenarioRunner&, const std::vector<std::string>& args)>;
+    struct Verb {
+        int minArgs;
+        int maxArgs;
+        std::string usage;
+        StepFn run;
+    };
+
+    ScenarioRunner(Engine& engine, std::function<void()> stepFrame, std::ostream& out);
+
+    // Parses a script; false with `error` naming the file and line when a line cannot be read.
+    bool Load(const std::string& text, const std::string& fileName, std::string& error);
+    // Runs every step; false after the first failing step, with `error` naming file, line and step.
+    bool Run(std::string& error);
+
+    void AddVerb(const std::string& name, Verb verb);
+    static std::vector<std::string> SplitWords(const std::string& line, std::string& error);
+
+    // For the verbs.
+    void Frames(int n);
+    Engine& engine() { return m_engine; }
+    std::ostream& out() { return m_out; }
+
+private:
+    const Verb* FindVerb(const std::vector<std::string>& words, size_t& argStart) const;
+
+    Engine& m_engine;
+    std::function<void()> m_stepFrame;
+    std::ostream& m_out;
+    std::string m_fileName;
+    std::vector<ScenarioStep> m_steps;
+    std::map<std::string, Verb> m_verbs;
+};
+
+// The verbs every scenario has (wait, frames, tap, key, expect ..., pref set, log).
+void AddCoreVerbs(ScenarioRunner& runner);

@@ -1,0 +1,14 @@
+#include "platform/core/render/Light.h"
+
+#include "platform/core/physics/LayerMask.h"
+
+GLOBE_REGISTER(Light, [](auto& t) {
+    t.Field("type", &Light::type);
+    t.Field("color", &Light::color);
+    t.Field("intensity", &Light::intensity);
+    t.Field("range", &Light::range);
+    t.Field("spotAngle", &Light::spotAngle);
+    t.Custom("cullingMask", [](Light& l, const nlohmann::json& j, DocumentContext& ctx) {
+        return ReadLayerMaskSetting(j, l.cullingMask, ctx);
+    });
+});

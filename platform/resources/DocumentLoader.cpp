@@ -1,0 +1,603 @@
+#include "platform/resources/DocumentLoader.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/RectTransform.h"
+#include "platform/core/SceneManager.h"
+#include "platform/resources/Resources.h"
+#include "platform/resources/TemplateAsset.h"
+
+// State shared by a document and the templates built inside it: one failure, one list of
+// deferred work, one set of objects to take back.
+struct DocumentLoader::Session {
+    struct Deferred {
+        DocumentLoader* owner;
+        std::string path, component, setting;
+        std::function<void()> fn;
+    };
+    std::vector<Deferred> deferred;
+    bool failed = false;
+    std::string error;
+    std::vector<std::unique_ptr<DocumentLoader>> inner;
+    std::vector<std::string> templates;  // being built, innermost last
+    std::vector<Ref<GameObject>> made;
+    int depth = 0;
+    size_t objects = 0;
+};
+
+namespace {
+
+// Assets handed to documents, by (kind, name), so that a clone finds the same instances.
+struct KnownAssets : EngineService {
+    std::map<std::pair<int, std::string>, std::weak_ptr<Asset>> byName;
+    size_t pruneAt = 256;
+    void Remember(AssetKind kind, const std::string& name, const std::shared_ptr<Asset>& asset) {
+        if (name.empty() || !asset) return;
+        byName[{static_cast<int>(kind), name}] = asset;
+        if (byName.size() < pruneAt) return;
+        std::erase_if(byName, [](auto& e) { return e.second.expired(); });
+        pruneAt = std::max<size_t>(256, byName.size() * 2);
+    }
+    std::shared_ptr<Asset> Find(AssetKind kind, const std::string& name) const {
+        auto it = byName.find({static_cast<int>(kind), name});
+        return it == byName.end() ? nullptr : it->second.lock();
+    }
+};
+
+class ErrorSax : public nlohmann::json_sax<nlohmann::json> {
+public:
+    size_t position = 0;
+    std::string message;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& ex) override {
+        position = pos;
+        message = ex.what();
+        // "[json.exception.parse_error.101] parse error at line 2, column 3: ..." without the tag.
+        if (size_t close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+            message = message.substr(close + 2);
+        return false;
+    }
+};
+
+// Deepest nesting of arrays and objects, counted without recursion (the value may be hostile).
+size_t NestingDepth(const nlohmann::json& root) {
+    size_t deepest = 0;
+    std::vector<std::pair<const nlohmann::json*, size_t>> stack{{&root, 1}};
+    while (!stack.empty()) {
+        auto [j, d] = stack.back();
+        stack.pop_back();
+        if (!j->is_structured()) continue;
+        deepest = std::max(deepest, d);
+        for (const auto& child : *j) stack.push_back({&child, d + 1});
+    }
+    return deepest;
+}
+
+constexpr size_t kMaxJsonNesting = 1000;
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string out;
+    for (auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+};
+
+}  // namespace
+
+DocumentLoader::DocumentLoader(std::string documentName, AssetLookup lookup)
+    : m_name(std::move(documentName)), m_lookup(std::move(lookup)) {}
+
+DocumentLoader::DocumentLoader(std::string documentName, AssetLookup lookup, Session* session, DocumentLoader* outer,
+                               std::string prefix)
+    : m_name(std::move(documentName)),
+      m_lookup(std::move(lookup)),
+      m_session(session),
+      m_outer(outer),
+      m_prefix(std::move(prefix)) {}
+
+DocumentLoader::~DocumentLoader() = default;
+
+bool DocumentLoader::ParseDocument(const std::string& text, const std::string& documentName, nlohmann::json& out,
+                                   std::string& error) {
+    out = nlohmann::json::parse(text, nullptr, false);
+    if (out.is_discarded()) {
+        ErrorSax sax;
+        nlohmann::json::sax_parse(text, &sax);
+        error = documentName + ": not valid JSON: " + (sax.message.empty() ? "parse error" : sax.message) + " (byte " +
+                std::to_string(sax.position) + ")";
+        out = nullptr;
+        return false;
+    }
+    if (NestingDepth(out) > kMaxJsonNesting) {
+        error = documentName + ": nested more than " + std::to_string(kMaxJsonNesting) + " levels deep";
+        out = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool DocumentLoader::BuildScene(const nlohmann::json& document, Scene& scene, DocumentError& error) {
+    std::vector<GameObject*> roots;
+    return Run(document, true, nullptr, &scene, roots, error);
+}
+
+std::vector<GameObject*> DocumentLoader::BuildTemplate(const nlohmann::json& document, Transform* parent, Scene* scene,
+                                                       DocumentError& error) {
+    std::vector<GameObject*> roots;
+    Run(document, false, parent, scene, roots, error);
+    return roots;
+}
+
+bool DocumentLoader::Run(const nlohmann::json& document, bool sceneDocument, Transform* parent, Scene* scene,
+                         std::vector<GameObject*>& roots, DocumentError& error) {
+    roots.clear();
+    if (!Engine::HasCurrent()) {
+        error.message = m_name + ": no engine is running";
+        return false;
+    }
+    if (m_outer) {
+        error.message = m_name + ": an inner template loader cannot run on its own";
+        return false;
+    }
+    m_ownSession = std::make_unique<Session>();
+    m_session = m_ownSession.get();
+    m_roots.clear();
+    Session& s = *m_session;
+    Engine& engine = Engine::Current();
+
+    engine.BeginAwakeBatch();
+    if (!sceneDocument) s.templates.push_back(m_name);
+    if (NestingDepth(document) > kMaxJsonNesting)
+        Fail("nested more than " + std::to_string(kMaxJsonNesting) + " levels deep");
+    else if (CheckDocument(document, sceneDocument))
+        BuildObjects(document["objects"], parent, scene, roots);
+
+    // References and other deferred settings resolve once every object exists; Awake waits for them.
+    for (size_t i = 0; i < s.deferred.size() && !s.failed; ++i) {
+        Session::Deferred d = std::move(s.deferred[i]);
+        DocumentLoader* owner = d.owner;
+        owner->m_path = d.path;
+        owner->m_component = d.component;
+        owner->m_setting = d.setting;
+        d.fn();
+        owner->m_component.clear();
+        owner->m_setting.clear();
+    }
+
+    bool ok = !s.failed;
+    if (!ok) {
+        for (auto it = s.made.rbegin(); it != s.made.rend(); ++it)
+            if (GameObject* go = it->Get()) engine.DestroyNow(go);
+        roots.clear();
+        error.message = s.error;
+        Debug::LogError("[Documents] " + s.error);
+    }
+    // The inner loaders' deferred work has run; they are not needed any more.
+    s.inner.clear();
+    s.deferred.clear();
+    engine.EndAwakeBatch();
+    return ok;
+}
+
+bool DocumentLoader::CheckDocument(const nlohmann::json& document, bool sceneDocument) {
+    m_path.clear();
+    if (!document.is_object()) {
+        Fail("a document is a JSON object with \"objects\", got " + field_codec_detail::Describe(document));
+        return false;
+    }
+    const char* nameKey = sceneDocument ? "scene" : "template";
+    for (auto& [key, value] : document.items()) {
+        if (key == "objects" || key == "comment") continue;
+        if (key == nameKey) {
+            if (!value.is_string()) {
+                Fail(std::string("\"") + nameKey + "\" must be a string");
+                return false;
+            }
+            continue;
+        }
+        if (!sceneDocument && key == "scene") {
+            Fail("a scene document, not a template");
+            return false;
+        }
+        Fail("unknown key '" + key + "' (known: " + nameKey + ", objects, comment)");
+        return false;
+    }
+    auto it = document.find("objects");
+    if (it == document.end()) {
+        Fail("\"objects\" is missing");
+        return false;
+    }
+    if (!it->is_array()) {
+        Fail("\"objects\" must be a list, got " + field_codec_detail::Describe(*it));
+        return false;
+    }
+    return true;
+}
+
+void DocumentLoader::BuildObjects(const nlohmann::json& objects, Transform* parent, Scene* scene,
+                                  std::vector<GameObject*>& roots) {
+    for (size_t i = 0; i < objects.size() && !Failed(); ++i) {
+        const nlohmann::json& entry = objects[i];
+        GameObject* go = BuildObject(entry, parent, scene, "", i);
+        if (!go) continue;
+        roots.push_back(go);
+        auto name = entry.find("name");
+        m_roots.push_back({name != entry.end() && name->is_string() ? name->get<std::string>() : go->name, Ref<GameObject>(go)});
+    }
+}
+
+GameObject* DocumentLoader::BuildObject(const nlohmann::json& entry, Transform* parent, Scene* scene,
+                                        const std::string& parentPath, size_t index) {
+    Session& s = *m_session;
+    auto pathOf = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
+    m_component.clear();
+    m_setting.clear();
+    if (!entry.is_object()) {
+        m_path = pathOf("#" + std::to_string(index));
+        Fail("an object entry must be a JSON object, got " + field_codec_detail::Describe(entry));
+        return nullptr;
+    }
+    auto nameIt = entry.find("name");
+    auto templateIt = entry.find("template");
+    std::string name = "GameObject";
+    if (nameIt != entry.end()) {
+        if (!nameIt->is_string()) {
+            m_path = pathOf("#" + std::to_string(index));
+            Fail("\"name\" must be a string");
+            return nullptr;
+        }
+        name = nameIt->get<std::string>();
+    } else if (templateIt != entry.end() && templateIt->is_string()) {
+        name = templateIt->get<std::string>();
+    }
+    m_path = pathOf(name);
+
+    static const char* const kKeys[] = {"name", "active", "layer", "tag", "transform", "rect",
+                                        "components", "children", "template", "comment"};
+    for (auto& [key, value] : entry.items()) {
+        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) == std::end(kKeys)) {
+            Fail("unknown key '" + key +
+                 "' (known: name, active, layer, tag, transform, rect, components, children, template, comment)");
+            return nullptr;
+        }
+    }
+    if (++s.objects > kMaxObjects) {
+        Fail("the document makes more than " + std::to_string(kMaxObjects) + " objects");
+        return nullptr;
+    }
+
+    std::string path = m_path;
+    GameObject* go = nullptr;
+    if (templateIt != entry.end()) {
+        go = BuildTemplateEntry(entry, parent, scene);
+        if (!go) return nullptr;
+        m_path = path;
+    } else {
+        go = GameObject::Create(name, parent ? parent->gameObject()->scene() : scene, entry.contains("rect"));
+        s.made.emplace_back(go);
+        if (parent) go->transform()->SetParent(parent, false);
+        ApplyObjectSettings(entry, *go);
+        if (Failed()) return nullptr;
+        if (auto c = entry.find("components"); c != entry.end()) BuildComponents(*c, *go);
+    }
+    if (Failed()) return nullptr;
+    if (auto c = entry.find("children"); c != entry.end()) {
+        m_path = path;
+        BuildChildren(*c, *go);
+    }
+    m_path = path;
+    return Failed() ? nullptr : go;
+}
+
+GameObject* DocumentLoader::BuildTemplateEntry(const nlohmann::json& entry, Transform* parent, Scene* scene) {
+    Session& s = *m_session;
+    const nlohmann::json& t = entry["template"];
+    if (!t.is_string()) {
+        Fail("\"template\" must be a template name");
+        return nullptr;
+    }
+    if (entry.contains("components")) {
+        Fail("a template entry takes no \"components\"; they come from the template");
+        return nullptr;
+    }
+    std::string templateName = t.get<std::string>();
+    if (std::find(s.templates.begin(), s.templates.end(), templateName) != s.templates.end()) {
+        Fail("template '" + templateName + "' includes itself");
+        return nullptr;
+    }
+    DepthGuard guard(s.depth);
+    if (s.depth > kMaxDepth) {
+        Fail("objects and templates nested more than " + std::to_string(kMaxDepth) + " levels deep");
+        return nullptr;
+    }
+    auto asset = std::dynamic_pointer_cast<TemplateAsset>(LoadAsset(templateName, AssetKind::Template));
+    if (!asset) {
+        Fail("unknown template '" + templateName + "'");
+        return nullptr;
+    }
+
+    AssetLookup lookup = asset->assetLookup ? asset->assetLookup : m_lookup;
+    std::unique_ptr<DocumentLoader> inner(
+        new DocumentLoader(templateName, std::move(lookup), m_session, this, m_prefix + Location() + ": in template "));
+    inner->m_cloning = m_cloning;
+    DocumentLoader* raw = inner.get();
+    s.inner.push_back(std::move(inner));
+
+    std::vector<GameObject*> roots;
+    s.templates.push_back(templateName);
+    if (raw->CheckDocument(asset->document(), false)) raw->BuildObjects(asset->document()["objects"], parent, scene, roots);
+    s.templates.pop_back();
+    if (Failed()) return nullptr;
+    if (roots.empty()) {
+        Fail("template '" + templateName + "' has no objects");
+        return nullptr;
+    }
+
+    GameObject* go = roots.front();
+    if (auto n = entry.find("name"); n != entry.end()) {
+        go->name = n->get<std::string>();
+        for (auto& c : go->Components()) c->name = go->name;
+    }
+    ApplyObjectSettings(entry, *go);
+    return Failed() ? nullptr : go;
+}
+
+void DocumentLoader::ApplyObjectSettings(const nlohmann::json& entry, GameObject& go) {
+    if (auto it = entry.find("active"); it != entry.end()) {
+        if (!it->is_boolean()) return Fail("\"active\" must be true or false, got " + field_codec_detail::Describe(*it));
+        go.SetActive(it->get<bool>());
+    }
+    if (auto it = entry.find("layer"); it != entry.end()) {
+        if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 31)
+            return Fail("\"layer\" must be a whole number from 0 to 31, got " + field_codec_detail::Describe(*it));
+        go.layer = it->get<int>();
+    }
+    if (auto it = entry.find("tag"); it != entry.end()) {
+        if (!it->is_string()) return Fail("\"tag\" must be a string, got " + field_codec_detail::Describe(*it));
+        go.tag = it->get<std::string>();
+    }
+    if (auto it = entry.find("transform"); it != entry.end()) ApplyTransform(*it, *go.transform());
+    if (Failed()) return;
+    if (auto it = entry.find("rect"); it != entry.end()) ApplyRect(*it, go);
+}
+
+void DocumentLoader::ApplyTransform(const nlohmann::json& settings, Transform& t) {
+    if (!settings.is_object())
+        return Fail("\"transform\" must be an object, got " + field_codec_detail::Describe(settings));
+    bool isRect = dynamic_cast<RectTransform*>(&t) != nullptr;
+    for (auto& [key, value] : settings.items()) {
+        m_setting = "transform." + key;
+        if (key == "position") {
+            if (isRect) return Fail("a rect object is placed by \"rect\" (anchoredPosition and z)");
+            Vector3 p;
+            if (!FieldCodec<Vector3>::Read(value, p, *this)) return;
+            t.set_localPosition(p);
+        } else if (key == "rotation") {
+            Quaternion q;
+            if (!FieldCodec<Quaternion>::Read(value, q, *this)) return;
+            t.set_localRotation(q);
+        } else if (key == "scale") {
+            // A single number scales evenly; a list needs all three axes (a missing z would flatten).
+            if (value.is_number()) {
+                float f = value.get<float>();
+                t.set_localScale({f, f, f});
+                continue;
+            }
+            Vector3 s;
+            if (!value.is_array() || value.size() != 3)
+                return Fail("expected [x, y, z] or a number, got " + field_codec_detail::Describe(value));
+            if (!FieldCodec<Vector3>::Read(value, s, *this)) return;
+            t.set_localScale(s);
+        } else {
+            m_setting.clear();
+            return Fail("unknown key 'transform." + key + "' (known: position, rotation, scale)");
+        }
+    }
+    m_setting.clear();
+}
+
+void DocumentLoader::ApplyRect(const nlohmann::json& settings, GameObject& go) {
+    auto* rt = dynamic_cast<RectTransform*>(go.transform());
+    if (!rt) return Fail("\"rect\" is set on an object without a rect transform (a template root made without \"rect\")");
+    if (!settings.is_object()) return Fail("\"rect\" must be an object, got " + field_codec_detail::Describe(settings));
+    for (auto& [key, value] : settings.items()) {
+        m_setting = "rect." + key;
+        Vector2* target = nullptr;
+        if (key == "anchorMin")
+            target = &rt->anchorMin;
+        else if (key == "anchorMax")
+            target = &rt->anchorMax;
+        else if (key == "pivot")
+            target = &rt->pivot;
+        else if (key == "anchoredPosition")
+            target = &rt->anchoredPosition;
+        else if (key == "size")
+            target = &rt->sizeDelta;
+        if (target) {
+            if (!FieldCodec<Vector2>::Read(value, *target, *this)) return;
+        } else if (key == "z") {
+            if (!FieldCodec<float>::Read(value, rt->localZ, *this)) return;
+        } else {
+            m_setting.clear();
+            return Fail("unknown key 'rect." + key + "' (known: anchorMin, anchorMax, pivot, anchoredPosition, size, z)");
+        }
+    }
+    m_setting.clear();
+}
+
+void DocumentLoader::BuildComponents(const nlohmann::json& list, GameObject& go) {
+    if (!list.is_array()) return Fail("\"components\" must be a list, got " + field_codec_detail::Describe(list));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const nlohmann::json& entry = list[i];
+        m_component.clear();
+        m_setting.clear();
+        if (!entry.is_object())
+            return Fail("component #" + std::to_string(i) + " must be an object, got " + field_codec_detail::Describe(entry));
+        auto typeIt = entry.find("type");
+        if (typeIt == entry.end() || !typeIt->is_string())
+            return Fail("component #" + std::to_string(i) + " has no \"type\"");
+        std::string type = typeIt->get<std::string>();
+        if (type == "Transform" || type == "RectTransform")
+            return Fail("the transform is set with \"transform\" and \"rect\", not as a component");
+        const ComponentTypeInfo* info = ComponentRegistry::Get().Find(type);
+        if (!info) return Fail("unknown component type '" + type + "'");
+        m_component = type;
+        // A typo in a setting should not leave a half-made component behind: check names first.
+        for (auto& [key, value] : entry.items()) {
+            if (key == "type" || info->FindField(key) || key == "enabled") continue;
+            std::vector<std::string> known;
+            for (auto& f : info->fields) known.push_back(f.name);
+            return Fail("unknown setting '" + key + "'" + (known.empty() ? " (it has none)" : " (known: " + Join(known) + ")"));
+        }
+        Component* comp = info->add(go);
+        if (!comp) return Fail("the component could not be added");
+        for (auto& [key, value] : entry.items()) {
+            if (key == "type") continue;
+            const FieldInfo* field = info->FindField(key);
+            m_setting = key;
+            if (!field) {  // "enabled", which every component has
+                if (!value.is_boolean()) return Fail("expected true or false, got " + field_codec_detail::Describe(value));
+                comp->set_enabled(value.get<bool>());
+                continue;
+            }
+            m_assetMissing = false;
+            m_failureExcused = false;
+            bool ok = field->read(*comp, value, *this);
+            if (!ok && m_failureExcused) continue;
+            if (!ok && !Failed()) Fail("bad value " + field_codec_detail::Describe(value));
+            if (Failed()) return;
+        }
+        m_setting.clear();
+    }
+    m_component.clear();
+}
+
+void DocumentLoader::BuildChildren(const nlohmann::json& list, GameObject& go) {
+    if (!list.is_array()) return Fail("\"children\" must be a list, got " + field_codec_detail::Describe(list));
+    Session& s = *m_session;
+    DepthGuard guard(s.depth);
+    if (s.depth > kMaxDepth)
+        return Fail("objects and templates nested more than " + std::to_string(kMaxDepth) + " levels deep");
+    std::string path = m_path;
+    for (size_t i = 0; i < list.size() && !Failed(); ++i) BuildObject(list[i], go.transform(), nullptr, path, i);
+    m_path = path;
+}
+
+bool DocumentLoader::Failed() const { return m_session && m_session->failed; }
+
+std::string DocumentLoader::Location() const {
+    std::string out = m_name;
+    if (!m_path.empty()) out += ": object '" + m_path + "'";
+    if (!m_component.empty()) out += ", component '" + m_component + "'";
+    if (!m_setting.empty()) out += ", setting '" + m_setting + "'";
+    return out;
+}
+
+void DocumentLoader::Fail(const std::string& message) {
+    if (m_cloning && m_assetMissing) {
+        Debug::LogWarning("[Documents] " + m_prefix + Location() + ": " + message + "; the clone leaves it empty");
+        m_assetMissing = false;
+        m_failureExcused = true;
+        return;
+    }
+    if (!m_session) {
+        Debug::LogError("[Documents] " + m_prefix + Location() + ": " + message);
+        return;
+    }
+    if (m_session->failed) return;  // the first error is the one reported
+    m_session->failed = true;
+    m_session->error = m_prefix + Location() + ": " + message;
+}
+
+void DocumentLoader::AfterInstantiate(std::function<void()> fn) {
+    if (!fn) return;
+    if (!m_session) {
+        fn();
+        return;
+    }
+    m_session->deferred.push_back({this, m_path, m_component, m_setting, std::move(fn)});
+}
+
+GameObject* DocumentLoader::FindInScenes(const std::string& path) const {
+    if (path.empty() || !Engine::HasCurrent()) return nullptr;
+    Scene* active = SceneManager::GetActiveScenePtr();
+    if (active)
+        if (GameObject* go = active->FindByPath(path)) return go;
+    for (auto& scene : Engine::Current().Scenes().scenes)
+        if (scene.get() != active)
+            if (GameObject* go = scene->FindByPath(path)) return go;
+    return nullptr;
+}
+
+GameObject* DocumentLoader::ResolveObject(const std::string& path) {
+    if (path.empty()) return nullptr;
+    // A leading slash names an object of the loaded scenes, never one of the document.
+    if (path[0] == '/') return FindInScenes(path.substr(1));
+    size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (auto& root : m_roots) {
+        GameObject* go = root.object.Get();
+        if (!go || root.documentName != first) continue;
+        if (slash == std::string::npos) return go;
+        if (Transform* t = go->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+    }
+    if (m_outer) return m_outer->ResolveObject(path);
+    return FindInScenes(path);
+}
+
+std::shared_ptr<Asset> DocumentLoader::LoadAsset(const std::string& name, AssetKind kind) {
+    if (name.empty() || !Engine::HasCurrent()) {
+        m_assetMissing = m_cloning;
+        return nullptr;
+    }
+    auto& known = Engine::Current().Service<KnownAssets>();
+    if (m_cloning)
+        if (auto asset = known.Find(kind, name)) return asset;
+    std::shared_ptr<Asset> asset = m_lookup ? m_lookup(name, kind) : Resources::Load(name, kind);
+    if (asset)
+        known.Remember(kind, name, asset);
+    else
+        m_assetMissing = m_cloning;
+    return asset;
+}
+
+void DocumentLoader::RememberAsset(const std::shared_ptr<Asset>& asset) {
+    if (!asset || !Engine::HasCurrent()) return;
+    Engine::Current().Service<KnownAssets>().Remember(asset->Kind(), asset->name, asset);
+}
+
+bool BuildSceneFromDocument(const std::string& json, const std::string& documentName, Scene& scene, std::string& error,
+                            AssetLookup lookup) {
+    nlohmann::json doc;
+    if (!DocumentLoader::ParseDocument(json, documentName, doc, error)) {
+        Debug::LogError("[Documents] " + error);
+        return false;
+    }
+    DocumentLoader loader(documentName, std::move(lookup));
+    DocumentError e;
+    if (!loader.BuildScene(doc, scene, e)) {
+        error = e.message;
+        return false;
+    }
+    return true;
+}

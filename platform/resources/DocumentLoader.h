@@ -1,0 +1,112 @@
+#pragma once
+// Builds scene and template documents into live objects (the format is described in
+// resources/README.md).
+//
+// A build runs inside an awake batch: every object of the document is made and every reference
+// resolved before the first Awake. Any error (bad JSON, a wrong shape, an unknown component type
+// or setting, a bad value, a reference or template that does not resolve) fails the whole build:
+// what was made is destroyed again and the error names the document, the object and the problem.
+//
+//   scenes/Start.json: object 'Canvas/startPlay', component 'Image', setting 'sprite': no sprite asset named 'ui/pla'
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/FieldCodec.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/resources/AssetLookup.h"
+
+struct DocumentError {
+    std::string message;
+};
+
+class DocumentLoader : public DocumentContext {
+public:
+    explicit DocumentLoader(std::string documentName, AssetLookup lookup = {});
+    ~DocumentLoader() override;
+    DocumentLoader(const DocumentLoader&) = delete;
+    DocumentLoader& operator=(const DocumentLoader&) = delete;
+
+    // Parses document text without throwing; the error names the document, the line, column and
+    // byte offset.
+    static bool ParseDocument(const std::string& text, const std::string& documentName, nlohmann::json& out,
+                              std::string& error);
+
+    // Makes a scene document's objects roots of `scene`.
+    bool BuildScene(const nlohmann::json& document, Scene& scene, DocumentError& error);
+    // Makes a template document's objects children of `parent`, or roots of `scene` (the active
+    // scene when null). Answers the roots made, none on failure.
+    std::vector<GameObject*> BuildTemplate(const nlohmann::json& document, Transform* parent, Scene* scene,
+                                           DocumentError& error);
+
+    // Clones keep the very assets of their original (see Instantiate.h); an asset that cannot be
+    // found again leaves the clone's setting empty with a warning instead of failing the clone.
+    void set_cloning(bool on) { m_cloning = on; }
+
+    // Makes an asset findable again by name for clones of objects that use it. Assets that a
+    // document loads are remembered already; a layer that hands out assets another way (bundles)
+    // calls this.
+    static void RememberAsset(const std::shared_ptr<Asset>& asset);
+
+    // DocumentContext
+    const std::string& DocumentName() const override { return m_name; }
+    std::string ObjectPath() const override { return m_path; }
+    void AfterInstantiate(std::function<void()> fn) override;
+    GameObject* ResolveObject(const std::string& path) override;
+    void Fail(const std::string& message) override;
+    std::shared_ptr<Asset> LoadAsset(const std::string& name, AssetKind kind) override;
+
+    static constexpr int kMaxDepth = 200;            // nesting of children and templates
+    static constexpr size_t kMaxObjects = 200000;    // objects one build may make
+
+private:
+    struct Session;
+    DocumentLoader(std::string documentName, AssetLookup lookup, Session* session, DocumentLoader* outer,
+                   std::string prefix);
+
+    bool Run(const nlohmann::json& document, bool sceneDocument, Transform* parent, Scene* scene,
+             std::vector<GameObject*>& roots, DocumentError& error);
+    bool CheckDocument(const nlohmann::json& document, bool sceneDocument);
+    void BuildObjects(const nlohmann::json& objects, Transform* parent, Scene* scene, std::vector<GameObject*>& roots);
+    GameObject* BuildObject(const nlohmann::json& entry, Transform* parent, Scene* scene, const std::string& parentPath,
+                            size_t index);
+    GameObject* BuildTemplateEntry(const nlohmann::json& entry, Transform* parent, Scene* scene);
+    void BuildComponents(const nlohmann::json& list, GameObject& go);
+    void BuildChildren(const nlohmann::json& list, GameObject& go);
+    void ApplyObjectSettings(const nlohmann::json& entry, GameObject& go);
+    void ApplyTransform(const nlohmann::json& settings, Transform& t);
+    void ApplyRect(const nlohmann::json& settings, GameObject& go);
+    bool Failed() const;
+    std::string Location() const;
+    GameObject* FindInScenes(const std::string& path) const;
+
+    std::string m_name;
+    AssetLookup m_lookup;
+    std::unique_ptr<Session> m_ownSession;
+    Session* m_session = nullptr;
+    DocumentLoader* m_outer = nullptr;
+    std::string m_prefix;  // where an inner template sits in the outer document
+    bool m_cloning = false;
+
+    // Where reading is: the object path (by document names), component and setting.
+    std::string m_path;
+    std::string m_component;
+    std::string m_setting;
+    bool m_assetMissing = false;
+    bool m_failureExcused = false;
+
+    struct Root {
+        std::string documentName;
+        Ref<GameObject> object;
+    };
+    std::vector<Root> m_roots;
+};
+
+// Builds a scene document (text) into `scene`; false with `error` set when it fails, in which
+// case nothing of the document stays in the scene.
+bool BuildSceneFromDocument(const std::string& json, const std::string& documentName, Scene& scene, std::string& error,
+                            AssetLookup lookup = {});
