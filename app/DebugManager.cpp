@@ -13,12 +13,20 @@ GLOBE_REGISTER(DebugManager, [](auto& t) {
     t.Field("fontsize", &DebugManager::fontsize);
 });
 
-static DebugManagerState& State() { return Engine::Current().Service<DebugManagerState>(); }
+static DebugManagerState& State() {
+    return Engine::Current().Service<DebugManagerState>();
+}
 
-DebugManager* DebugManager::instance() { return Engine::Current().Slots().Get<DebugManager>(); }
+DebugManager* DebugManager::instance() {
+    return Engine::Current().Slots().Get<DebugManager>();
+}
 
-std::vector<strLog>& DebugManager::m_GuiTextLines() { return State().lines; }
-std::vector<std::string>& DebugManager::m_TxtSavetoFile() { return State().fileQueue; }
+std::vector<strLog>& DebugManager::m_GuiTextLines() {
+    return State().lines;
+}
+std::vector<std::string>& DebugManager::m_TxtSavetoFile() {
+    return State().fileQueue;
+}
 
 void DebugManager::Awake() {
     if (!dm_OpenDebugOut) {
@@ -83,7 +91,7 @@ Color DebugManager::ColorOf(LogType type) {
         case LogType::Error:
             return Color::red();
         case LogType::Warning:
-            return Color::green();
+            return Color::yellow();
         case LogType::Log:
             return Color::green();
         case LogType::Assert:
@@ -101,7 +109,9 @@ std::vector<DrawnLine> DebugManager::GuiLines() const {
     return rows;
 }
 
-void DebugManager::IncreaseFont() { ++fontsize; }
+void DebugManager::IncreaseFont() {
+    ++fontsize;
+}
 
 // A size below one draws nothing readable, so "--" stops there.
 void DebugManager::DecreaseFont() {

@@ -65,8 +65,10 @@ TEST_F(DebugManagerTest, HoldsAtMostTwentyOneLinesDroppingTheOldest) {
 
 TEST_F(DebugManagerTest, RowsAreColouredByTypeAndSizedByTheFontButtons) {
     DebugManager* m = AddManager();
-    const std::pair<LogType, Color> rows[] = {{LogType::Error, Color::red()},   {LogType::Assert, Color::black()},
-                                              {LogType::Warning, Color::yellow()}, {LogType::Log, Color::green()},
+    const std::pair<LogType, Color> rows[] = {{LogType::Error, Color::red()},
+                                              {LogType::Assert, Color::black()},
+                                              {LogType::Warning, Color::yellow()},
+                                              {LogType::Log, Color::green()},
                                               {LogType::Exception, Color::black()}};
     for (auto& [type, color] : rows) Debug::Write(type, "type " + std::to_string(static_cast<int>(type)));
     m->IncreaseFont();

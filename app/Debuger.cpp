@@ -2,7 +2,9 @@
 
 #include "platform/core/Debug.h"
 
-bool Debuger::EnableLog() { return Engine::HasCurrent() && Engine::Current().Service<DebugerState>().EnableLog; }
+bool Debuger::EnableLog() {
+    return Engine::HasCurrent() && Engine::Current().Service<DebugerState>().EnableLog;
+}
 
 void Debuger::set_EnableLog(bool on) {
     if (Engine::HasCurrent()) Engine::Current().Service<DebugerState>().EnableLog = on;

@@ -28,9 +28,13 @@ bool GlobalScript::IsAudioEnabled() const {
     return value == "1";
 }
 
-void GlobalScript::set_IsAudioEnabled(bool enabled) { PlayerPrefs::SetString(AUDIO_ENABLED_KEY, enabled ? "1" : "0"); }
+void GlobalScript::set_IsAudioEnabled(bool enabled) {
+    PlayerPrefs::SetString(AUDIO_ENABLED_KEY, enabled ? "1" : "0");
+}
 
-void GlobalScript::AddFrameStep(std::function<void()> step) { m_frameSteps.push_back(std::move(step)); }
+void GlobalScript::AddFrameStep(std::function<void()> step) {
+    m_frameSteps.push_back(std::move(step));
+}
 
 void GlobalScript::Update() {
     CheckPlayTime();

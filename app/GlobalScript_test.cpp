@@ -213,13 +213,14 @@ TEST_F(GlobalScriptTest, SceneMayOverrideTheLimitSettings) {
     EXPECT_EQ(info->FindField("isOpenAntiAddiction"), nullptr) << "run-time state is not a scene setting";
 }
 
-// The built-in "Start" document, once the built-in scene source is installed by the runtime.
+// The built-in documents resources/scenes/Start.json and AntiAddiction.json.
 class StartDocumentTest : public EngineFixture {};
 
 TEST_F(StartDocumentTest, StartSceneCarriesTheGlobalObject) {
-    if (!SceneManager::CanLoad("Start")) GTEST_SKIP() << "no built-in scene source installed";
     LoadScene("Start");
     ASSERT_NE(GlobalScript::Instance(), nullptr);
+    EXPECT_EQ(GlobalScript::Instance()->gameObject()->scene(), engine->Scenes().persistent);
+    EXPECT_NE(SceneManager::GetSceneByName("Start")->FindByPath("Canvas/Title"), nullptr);
     LoadScene("Start");
     EXPECT_EQ(FindObjectsOfType<GlobalScript>().size(), 1u);
     ASSERT_TRUE(SceneManager::CanLoad("AntiAddiction"));

@@ -7,14 +7,18 @@
 
 namespace fs = std::filesystem;
 
-std::string PathManager::GetPersistentDataPath() { return Application::persistentDataPath(); }
+std::string PathManager::GetPersistentDataPath() {
+    return Application::persistentDataPath();
+}
 
 std::string PathManager::GetPersistentDataPath(const std::string& append) {
     if (append.empty()) return GetPersistentDataPath();
     return combinePath(Application::persistentDataPath(), append);
 }
 
-std::string PathManager::GetStreamingAssets() { return Application::streamingAssetsPath(); }
+std::string PathManager::GetStreamingAssets() {
+    return Application::streamingAssetsPath();
+}
 
 std::string PathManager::GetStreamingAssets(const std::string& append) {
     if (append.empty()) return GetStreamingAssets();

@@ -12,8 +12,8 @@
 namespace {
 
 struct AddressInfo {
-    const char* key;     // config file key; the option is "--" + key
-    const char* env;     // environment variable
+    const char* key;  // config file key; the option is "--" + key
+    const char* env;  // environment variable
     const char* fallback;
 };
 
@@ -23,7 +23,9 @@ const AddressInfo kAddresses[] = {
     {"weather-url", "GLOBE_WEATHER_URL", ServiceSettings::kDefaultWeatherUrl},
 };
 
-const AddressInfo& Info(ServiceAddress which) { return kAddresses[static_cast<int>(which)]; }
+const AddressInfo& Info(ServiceAddress which) {
+    return kAddresses[static_cast<int>(which)];
+}
 
 // What Configure recorded. Process-wide on purpose: the command line exists once per process, while
 // each engine resolves its own settings from it.
@@ -73,8 +75,8 @@ std::map<std::string, std::string> ReadConfigFile(const std::string& path, bool 
         bool known = false;
         for (auto& a : kAddresses) known = known || key == a.key;
         if (!known) {
-            Debug::LogWarning("[ServiceSettings] " + path + " line " + std::to_string(number) + ": unknown key '" +
-                              key + "'");
+            Debug::LogWarning("[ServiceSettings] " + path + " line " + std::to_string(number) +
+                              ": unknown key '" + key + "'");
             continue;
         }
         out[key] = value;
@@ -116,7 +118,9 @@ ServiceSettings& ServiceSettings::Current() {
     return s;
 }
 
-void ServiceSettings::Reload() { m_resolved = false; }
+void ServiceSettings::Reload() {
+    m_resolved = false;
+}
 
 const std::string& ServiceSettings::Get(ServiceAddress which) {
     EnsureResolved();
@@ -157,10 +161,12 @@ bool ServiceSettings::NormaliseAddress(ServiceAddress which, const std::string& 
         return false;
     }
     size_t pathStart = url.find('/', schemeEnd);
-    std::string authority = url.substr(schemeEnd, pathStart == std::string::npos ? std::string::npos : pathStart - schemeEnd);
+    std::string authority =
+        url.substr(schemeEnd, pathStart == std::string::npos ? std::string::npos : pathStart - schemeEnd);
     if (size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
     std::string host = authority;
     std::string port;
+    bool hasPort = false;
     if (!authority.empty() && authority[0] == '[') {
         size_t close = authority.find(']');
         if (close == std::string::npos) {
@@ -174,20 +180,20 @@ bool ServiceSettings::NormaliseAddress(ServiceAddress which, const std::string& 
                 why = "unexpected text after the host";
                 return false;
             }
+            hasPort = true;
             port = rest.substr(1);
-            if (port.empty()) port = "x";  // "host:" with nothing after it
         }
     } else if (size_t colon = authority.find(':'); colon != std::string::npos) {
         host = authority.substr(0, colon);
+        hasPort = true;
         port = authority.substr(colon + 1);
-        if (port.empty()) port = "x";
     }
     if (host.empty()) {
         why = "no host";
         return false;
     }
-    if (!port.empty() && (!AllDigits(port) || port.size() > 5 || std::atoi(port.c_str()) == 0 ||
-                          std::atoi(port.c_str()) > 65535)) {
+    if (hasPort && (!AllDigits(port) || port.size() > 5 || std::atoi(port.c_str()) == 0 ||
+                    std::atoi(port.c_str()) > 65535)) {
         why = "bad port";
         return false;
     }

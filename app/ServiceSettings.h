@@ -47,7 +47,8 @@ public:
     // The config file this engine reads: $GLOBE_CONFIG or {persistentDataPath}/globe.conf.
     static std::string ConfigFilePath();
     // Checks and normalises an address for `which`; false with `why` set when it is not usable.
-    static bool NormaliseAddress(ServiceAddress which, const std::string& text, std::string& out, std::string& why);
+    static bool NormaliseAddress(ServiceAddress which, const std::string& text, std::string& out,
+                                 std::string& why);
 
 private:
     void EnsureResolved();

@@ -13,7 +13,8 @@
 
 namespace {
 
-const char* const kEnvNames[] = {"GLOBE_CONTENT_URL", "GLOBE_VERSION_URL", "GLOBE_WEATHER_URL", "GLOBE_CONFIG"};
+const char* const kEnvNames[] = {"GLOBE_CONTENT_URL", "GLOBE_VERSION_URL", "GLOBE_WEATHER_URL",
+                                 "GLOBE_CONFIG"};
 
 // Runs Configure on a command line given as texts.
 void ConfigureWith(std::vector<std::string> args) {
@@ -59,7 +60,8 @@ TEST_F(ServiceSettingsTest, OptionBeatsEnvironmentBeatsFileBeatsDefault) {
          SettingSource::CommandLine},
         {std::nullopt, "http://env.test/QKAR", "http://file.test/QKAR", "http://env.test/QKAR",
          SettingSource::Environment},
-        {std::nullopt, std::nullopt, "http://file.test/QKAR", "http://file.test/QKAR", SettingSource::ConfigFile},
+        {std::nullopt, std::nullopt, "http://file.test/QKAR", "http://file.test/QKAR",
+         SettingSource::ConfigFile},
         {std::nullopt, std::nullopt, std::nullopt, "http://127.0.0.1:8642/QKAR", SettingSource::Default},
         // A rejected source gives way to the next one.
         {"ftp://opt.test/QKAR", "http://env.test/QKAR", std::nullopt, "http://env.test/QKAR",
@@ -69,8 +71,10 @@ TEST_F(ServiceSettingsTest, OptionBeatsEnvironmentBeatsFileBeatsDefault) {
         SCOPED_TRACE(r.expected);
         ServiceSettings::ClearCommandLine();
         if (r.option) ConfigureWith({"--content-url", *r.option});
-        if (r.env) setenv("GLOBE_CONTENT_URL", r.env->c_str(), 1);
-        else unsetenv("GLOBE_CONTENT_URL");
+        if (r.env)
+            setenv("GLOBE_CONTENT_URL", r.env->c_str(), 1);
+        else
+            unsetenv("GLOBE_CONTENT_URL");
         WriteConfig(r.file ? "content-url = " + *r.file + "\n" : "");
         ServiceSettings& s = ServiceSettings::Current();
         s.Reload();
@@ -81,9 +85,11 @@ TEST_F(ServiceSettingsTest, OptionBeatsEnvironmentBeatsFileBeatsDefault) {
 }
 
 TEST_F(ServiceSettingsTest, BadAddressIsRejectedAndTheDefaultKept) {
-    const char* bad[] = {"ftp://host/QKAR", "http://",         "http:///QKAR",       "127.0.0.1:8642/QKAR",
-                         "http://host:abc/QKAR", "http://host:0/QKAR", "http://host/QKAR?x=1", "http://ho st/QKAR",
-                         "http://:8642/QKAR", ""};
+    const char* bad[] = {"ftp://host/QKAR",      "http://",
+                         "http:///QKAR",         "127.0.0.1:8642/QKAR",
+                         "http://host:abc/QKAR", "http://host:0/QKAR",
+                         "http://host/QKAR?x=1", "http://ho st/QKAR",
+                         "http://:8642/QKAR",    ""};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         ConfigureWith({std::string("--content-url=") + text});
@@ -96,15 +102,16 @@ TEST_F(ServiceSettingsTest, BadAddressIsRejectedAndTheDefaultKept) {
 }
 
 TEST_F(ServiceSettingsTest, DerivedAddressesHangOffTheBases) {
-    ConfigureWith({"--content-url", "https://cdn.example.test:8443/QKAR/", "--version-url=http://v.example.test/",
-                   "--weather-url", "HTTP://w.example.test/api"});
+    ConfigureWith({"--content-url", "https://cdn.example.test:8443/QKAR/",
+                   "--version-url=http://v.example.test/", "--weather-url", "HTTP://w.example.test/api"});
     EXPECT_EQ(Constants::ASSETBUNDLE_URL(), "https://cdn.example.test:8443/QKAR");
     EXPECT_EQ(Constants::AR_DATA_URL(), "https://cdn.example.test:8443/QKAR/Data");
     EXPECT_EQ(Constants::VERCION_CHECK_URL(), "http://v.example.test/Services/version/vs.php");
     EXPECT_EQ(Constants::VERSION_AUTO_CHECK_URL(), "http://v.example.test/vs.php");
     EXPECT_EQ(Constants::APP_DOWNLOAD_URL(), "http://v.example.test/qkServices/jsp/app.jsp");
     EXPECT_EQ(Constants::WEATHER_API_URL(), "HTTP://w.example.test/api/Services/Weather/weather.php");
-    EXPECT_EQ(Constants::WEATHER_GLOBAL_URL(), "HTTP://w.example.test/api/Services/Weather/weather.global.php");
+    EXPECT_EQ(Constants::WEATHER_GLOBAL_URL(),
+              "HTTP://w.example.test/api/Services/Weather/weather.global.php");
 }
 
 TEST_F(ServiceSettingsTest, DefaultsAreTheLocalContentServer) {
@@ -116,7 +123,8 @@ TEST_F(ServiceSettingsTest, DefaultsAreTheLocalContentServer) {
 }
 
 TEST_F(ServiceSettingsTest, ConfigureIgnoresOtherOptionsAndReplacesEarlierCalls) {
-    ConfigureWith({"--headless", "--script", "a.txt", "--version-url", "http://v1.test", "--data-dir=/tmp/x"});
+    ConfigureWith(
+        {"--headless", "--script", "a.txt", "--version-url", "http://v1.test", "--data-dir=/tmp/x"});
     EXPECT_EQ(ServiceSettings::Current().versionUrl(), "http://v1.test");
     ConfigureWith({"--weather-url=http://w.test"});
     EXPECT_EQ(ServiceSettings::Current().versionUrl(), ServiceSettings::kDefaultVersionUrl);

@@ -4,13 +4,15 @@ namespace {
 
 // UTF-8 forms of the Unicode white space characters besides the ASCII ones.
 constexpr std::string_view kWideBlanks[] = {
-    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
-    "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
-    "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
-    "\xE3\x80\x80",
+    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
+    "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
+    "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
+    "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
 };
 
-bool IsAsciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsAsciiBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 size_t BlankPrefix(std::string_view s) {
     if (s.empty()) return 0;
@@ -28,7 +30,9 @@ size_t BlankSuffix(std::string_view s) {
     return 0;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -50,4 +54,6 @@ bool Utility::EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool Utility::TrimEquals(std::string_view a, std::string_view b) { return EqualsIgnoreCase(Trim(a), Trim(b)); }
+bool Utility::TrimEquals(std::string_view a, std::string_view b) {
+    return EqualsIgnoreCase(Trim(a), Trim(b));
+}

@@ -13,7 +13,9 @@ class Utility {
 public:
     // Shows or hides a scene object; nothing happens when it is missing or already destroyed.
     static void SetObjectActive(GameObject* obj, bool active);
-    static void SetObjectActive(const Ref<GameObject>& obj, bool active) { SetObjectActive(obj.Get(), active); }
+    static void SetObjectActive(const Ref<GameObject>& obj, bool active) {
+        SetObjectActive(obj.Get(), active);
+    }
 
     // Plain reference test; for engine objects an already destroyed one also counts as null.
     template <class T>

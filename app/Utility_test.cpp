@@ -19,7 +19,8 @@ TEST(UtilityTrimEquals, TrimsBlanksAndIgnoresCase) {
         {"abc", "abcd", false},
         {"ÄBC", "äbc", false},  // ordinal: only ASCII letters fold
     };
-    for (const Row& r : rows) EXPECT_EQ(Utility::TrimEquals(r.a, r.b), r.equal) << "'" << r.a << "' vs '" << r.b << "'";
+    for (const Row& r : rows)
+        EXPECT_EQ(Utility::TrimEquals(r.a, r.b), r.equal) << "'" << r.a << "' vs '" << r.b << "'";
 }
 
 class UtilityTest : public EngineFixture {};

@@ -5,12 +5,15 @@
 //   BM_InstantiateTemplate/N  a template document of N objects instantiated and destroyed.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Task.h"
+#include "platform/resources/Instantiate.h"
+#include "platform/resources/TemplateAsset.h"
 #include "platform/runtime/Runtime.h"
 
 namespace {
@@ -72,6 +75,46 @@ void BM_TaskResume(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TaskResume)->Arg(10000);
+
+// A template of N objects: a root with rows of ten, each object with a RectTransform and a
+// registered component with settings, the shape of a list panel.
+std::shared_ptr<TemplateAsset> MakeTemplate(int objects) {
+    nlohmann::json rows = nlohmann::json::array();
+    int made = 1;
+    while (made < objects) {
+        nlohmann::json row = {{"name", "Row" + std::to_string(made)},
+                              {"rect", {{"anchoredPosition", {0, -made}}, {"size", {400, 40}}}},
+                              {"components", nlohmann::json::array()},
+                              {"children", nlohmann::json::array()}};
+        ++made;
+        for (int i = 0; i < 9 && made < objects; ++i, ++made)
+            row["children"].push_back({{"name", "Cell" + std::to_string(i)},
+                                       {"rect", {{"anchoredPosition", {i * 40, 0}}, {"size", {40, 40}}}},
+                                       {"components", {{{"type", "Camera"}, {"depth", i}}}}});
+        rows.push_back(row);
+    }
+    nlohmann::json doc = {{"template", "Bench/List"},
+                          {"objects", {{{"name", "List"}, {"rect", {{"size", {400, 400}}}}, {"children", rows}}}}};
+    std::string error;
+    auto t = TemplateAsset::FromJson(doc, "Bench/List", error);
+    if (!t) std::fprintf(stderr, "template: %s\n", error.c_str());
+    return t;
+}
+
+void BM_InstantiateTemplate(benchmark::State& state) {
+    ManualClock* clock = nullptr;
+    auto engine = MakeEngine(clock);
+    auto tmpl = MakeTemplate(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        GameObject* root = Instantiate(tmpl);
+        benchmark::DoNotOptimize(root);
+        state.PauseTiming();
+        Object::DestroyImmediate(root);
+        engine->CollectGarbage();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InstantiateTemplate)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

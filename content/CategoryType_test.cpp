@@ -7,7 +7,7 @@
 
 TEST(CategoryType, ToChineseTranslatesOnlyTableKeys) {
     const std::pair<std::string, std::string> rows[] = {
-        {"weather", "天气预报"},     {"aerospace", "航空航天"}, {"plantandanimalsystem", "动物植物"},
+        {"weather", "天气预报"},    {"aerospace", "航空航天"}, {"plantandanimalsystem", "动物植物"},
         {"continents", "大洲大洋"}, {"ourplanet", "地球家园"}, {"obor", "obor"},
         {"mars", "mars"},           {"Weather", "Weather"},    {"", ""},
     };

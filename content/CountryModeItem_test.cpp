@@ -25,7 +25,7 @@ TEST(CountryModeItem, LocationMapsToContinentIgnoringBlanks) {
 
 TEST(CountryModeItem, ShowCountryIsTrueInAnyLetterCase) {
     const std::pair<const char*, bool> rows[] = {
-        {"true", true}, {"TRUE", true}, {"True", true}, {"yes", false},
+        {"true", true}, {"TRUE", true}, {"True", true},   {"yes", false},
         {"", false},    {"1", false},   {"truee", false}, {" true", false},
     };
     for (auto& [text, shown] : rows) {

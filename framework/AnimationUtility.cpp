@@ -16,7 +16,9 @@ namespace {
 
 using Curve = std::optional<AnimationCurve>;
 
-Curve CopyCurve(const AnimationCurve* curve) { return curve ? Curve(*curve) : std::nullopt; }
+Curve CopyCurve(const AnimationCurve* curve) {
+    return curve ? Curve(*curve) : std::nullopt;
+}
 
 // t / duration, where a zero duration counts as not begun before any time has passed and as
 // finished after; that is what makes a zero-length animation take exactly one step.
@@ -29,7 +31,8 @@ float Eased(const Curve& curve, float t, float duration) {
     return AnimationUtility::CurveClamp01(curve ? &*curve : nullptr, Mathf::Clamp01(Progress(t, duration)));
 }
 
-Task Interpolate(float duration, Curve curve, AnimationUtility::Step fun, AnimationUtility::Action completed) {
+Task Interpolate(float duration, Curve curve, AnimationUtility::Step fun,
+                 AnimationUtility::Action completed) {
     float t = 0;
     while (Progress(t, duration) < 1) {
         t += Time::deltaTime();
@@ -39,8 +42,8 @@ Task Interpolate(float duration, Curve curve, AnimationUtility::Step fun, Animat
     if (completed) completed();
 }
 
-Task CuteInterpolate(float duration, Curve curve, AnimationUtility::Step firstFun, AnimationUtility::Step twoFun,
-                     AnimationUtility::Action completed) {
+Task CuteInterpolate(float duration, Curve curve, AnimationUtility::Step firstFun,
+                     AnimationUtility::Step twoFun, AnimationUtility::Action completed) {
     float t = 0;
     while (Progress(t, duration) <= 1) {
         bool firstHalf = Progress(t, duration) <= 0.5f;
@@ -54,7 +57,9 @@ Task CuteInterpolate(float duration, Curve curve, AnimationUtility::Step firstFu
 
 }  // namespace
 
-AnimationUtility* AnimationUtility::Instance() { return Engine::Current().Slots().Get<AnimationUtility>(); }
+AnimationUtility* AnimationUtility::Instance() {
+    return Engine::Current().Slots().Get<AnimationUtility>();
+}
 
 AnimationUtility& AnimationUtility::Ensure() {
     if (AnimationUtility* live = Instance()) return *live;
@@ -67,17 +72,19 @@ AnimationUtility& AnimationUtility::Ensure() {
     return *made;
 }
 
-void AnimationUtility::Awake() { Engine::Current().Slots().Set<AnimationUtility>(this); }
+void AnimationUtility::Awake() {
+    Engine::Current().Slots().Set<AnimationUtility>(this);
+}
 
 TaskHandle AnimationUtility::AnimateInterpolator(float duration, const AnimationCurve* curve, Step fun,
                                                  Action completed) {
     return StartTask(Interpolate(duration, CopyCurve(curve), std::move(fun), std::move(completed)));
 }
 
-TaskHandle AnimationUtility::AnimateCuteInterpolator(float duration, const AnimationCurve* curve, Step firstFun,
-                                                     Step twoFun, Action completed) {
-    return StartTask(
-        CuteInterpolate(duration, CopyCurve(curve), std::move(firstFun), std::move(twoFun), std::move(completed)));
+TaskHandle AnimationUtility::AnimateCuteInterpolator(float duration, const AnimationCurve* curve,
+                                                     Step firstFun, Step twoFun, Action completed) {
+    return StartTask(CuteInterpolate(duration, CopyCurve(curve), std::move(firstFun), std::move(twoFun),
+                                     std::move(completed)));
 }
 
 // A target destroyed mid-way stops being moved; `completed` still runs at the end.

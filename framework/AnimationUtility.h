@@ -28,11 +28,12 @@ public:
     // that starts with t / duration >= 1 runs `completed` and ends, so fun last sees the value at 1
     // one frame before `completed`. The first step runs at once. A null curve is linear; the curve
     // is copied, so the caller's may go away.
-    TaskHandle AnimateInterpolator(float duration, const AnimationCurve* curve, Step fun, Action completed = nullptr);
+    TaskHandle AnimateInterpolator(float duration, const AnimationCurve* curve, Step fun,
+                                   Action completed = nullptr);
     // The same stepping over the whole duration: steps starting at t / duration <= 0.5 call
     // firstFun, later ones twoFun, until a step starts past 1, which runs `completed`.
-    TaskHandle AnimateCuteInterpolator(float duration, const AnimationCurve* curve, Step firstFun, Step twoFun,
-                                       Action completed = nullptr);
+    TaskHandle AnimateCuteInterpolator(float duration, const AnimationCurve* curve, Step firstFun,
+                                       Step twoFun, Action completed = nullptr);
 
     // From the target's local rotation, position or scale at the call to `to`.
     TaskHandle AniRotation(Transform* target, Quaternion to, float duration, Action completed = nullptr,
@@ -44,7 +45,9 @@ public:
 
     // The curve's value at x; x itself without a curve or with an empty one.
     static float CurveClamp01(const AnimationCurve* curve, float x);
-    static Vector2 Vector2Lerp(Vector2 a, Vector2 b, float t) { return {FloatLerp(a.x, b.x, t), FloatLerp(a.y, b.y, t)}; }
+    static Vector2 Vector2Lerp(Vector2 a, Vector2 b, float t) {
+        return {FloatLerp(a.x, b.x, t), FloatLerp(a.y, b.y, t)};
+    }
     // Unclamped: t outside 0..1 extrapolates.
     static float FloatLerp(float a, float b, float t) { return (b - a) * t + a; }
 };

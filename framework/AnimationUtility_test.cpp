@@ -129,7 +129,8 @@ TEST_F(AnimationUtilityTest, CuteInterpolatorSwitchesFunctionsHalfWay) {
 
 TEST_F(AnimationUtilityTest, AnimationsEndWithTheirComponent) {
     int steps = 0, done = 0;
-    utility->AnimateInterpolator(1.0f, nullptr, [&](float) { ++steps; }, [&] { ++done; });
+    utility->AnimateInterpolator(
+        1.0f, nullptr, [&](float) { ++steps; }, [&] { ++done; });
     StepFrames(5);
     Object::Destroy(utility->gameObject());
     StepFrames(1);
@@ -206,7 +207,7 @@ TEST(AnimationUtilityHelpers, CurveClamp01FallsBackToXWithoutKeys) {
         const AnimationCurve* curve;
         float x, expected;
     } rows[] = {
-        {nullptr, 0.3f, 0.3f}, {nullptr, 1.7f, 1.7f}, {&empty, 0.6f, 0.6f},
+        {nullptr, 0.3f, 0.3f},   {nullptr, 1.7f, 1.7f},  {&empty, 0.6f, 0.6f},
         {&quarter, 1.0f, 0.25f}, {&quarter, 0.0f, 0.0f},
     };
     for (const Row& r : rows) {

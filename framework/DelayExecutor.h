@@ -21,7 +21,9 @@ public:
     static TaskHandle Repeat(Component* owner, float intervalInSeconds, Action action);
     static TaskHandle RepeatInRealTime(Component* owner, float intervalInSeconds, Action action);
 
-    TaskHandle Delay(float delayInSeconds, Action action) { return Delay(this, delayInSeconds, std::move(action)); }
+    TaskHandle Delay(float delayInSeconds, Action action) {
+        return Delay(this, delayInSeconds, std::move(action));
+    }
     TaskHandle DelayInRealTime(float delayInSeconds, Action action) {
         return DelayInRealTime(this, delayInSeconds, std::move(action));
     }

@@ -19,7 +19,9 @@ class Owner : public Component {};
 
 class DelayExecutorTest : public EngineFixture {
 protected:
-    Owner* MakeOwner(const std::string& name = "owner") { return GameObject::Create(name)->AddComponent<Owner>(); }
+    Owner* MakeOwner(const std::string& name = "owner") {
+        return GameObject::Create(name)->AddComponent<Owner>();
+    }
 
     bool Logged(const std::string& part) const {
         for (auto& line : engine->Log().recent)

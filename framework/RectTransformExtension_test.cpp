@@ -42,12 +42,12 @@ TEST_F(RectTransformExtensionTest, CountsCornersInsideTheScreen) {
         float x, y;
         int corners;
     } rows[] = {
-        {10, 10, 4},      // well inside
-        {-50, 10, 2},     // left half off screen
-        {-50, -50, 1},    // only the top-right corner in
-        {1250, 690, 1},   // only the bottom-left corner in
-        {2000, 10, 0},    // off to the right
-        {1180, 10, 2},    // right edge at 1280: the screen's far edge is outside
+        {10, 10, 4},     // well inside
+        {-50, 10, 2},    // left half off screen
+        {-50, -50, 1},   // only the top-right corner in
+        {1250, 690, 1},  // only the bottom-left corner in
+        {2000, 10, 0},   // off to the right
+        {1180, 10, 2},   // right edge at 1280: the screen's far edge is outside
     };
     for (const Row& r : rows) {
         RectTransform* rect = MakeRect(r.x, r.y);

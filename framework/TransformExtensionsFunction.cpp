@@ -181,7 +181,8 @@ namespace {
 // "0x01CE", "01CE" or "0X01ce" -> 0x01CE; false for anything else or a code that is no character.
 bool ReadCharacterCode(const std::string& piece, char32_t& out) {
     std::string_view digits = piece;
-    if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits.remove_prefix(2);
+    if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        digits.remove_prefix(2);
     if (digits.empty()) return false;
     unsigned long code = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, 16);
@@ -206,7 +207,8 @@ std::string TransformExtensionsFunction::ChineseCharacterWithPinYin(const std::s
         } else if (ReadCharacterCode(piece, code)) {
             out += Utf8::Encode(code);
         } else {
-            Debug::LogError("[TransformExtensionsFunction] '" + piece + "' in '" + s + "' is not a character code");
+            Debug::LogError("[TransformExtensionsFunction] '" + piece + "' in '" + s +
+                            "' is not a character code");
             out += piece;
         }
         if (hash == std::string::npos) break;

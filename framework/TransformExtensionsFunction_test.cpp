@@ -251,7 +251,7 @@ TEST(ChineseCharacterWithPinYin, DecodesHexPiecesBetweenHashes) {
         {"0x01CE", "0x01CE"},  // no "#": shown as written
         {"m#0x01CE#", "m\u01CE"},
         {"h#0x01CE#o", "h\u01CEo"},
-        {"b#01CE#i", "b01CEi"},  // without "0x" a piece is plain text
+        {"b#01CE#i", "b01CEi"},     // without "0x" a piece is plain text
         {"zh#0X01CE", "zh0X01CE"},  // only a lower-case "0x" marks a code
         {"n#0x01d0#n", "n\u01D0n"},
         {"a#b#c", "abc"},

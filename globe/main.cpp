@@ -2,6 +2,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/ServiceSettings.h"
 #include "headless/HeadlessApp.h"
 
 static void Usage() {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         }
         if (!std::strcmp(argv[i], "--headless")) headless = true;
     }
+    ServiceSettings::Configure(argc, argv);
     HeadlessOptions options;
     std::string error;
     if (!ParseHeadlessOptions(argc, argv, options, error)) {

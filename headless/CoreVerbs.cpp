@@ -2,14 +2,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "headless/ObjectPath.h"
 #include "headless/ScenarioRunner.h"
 #include "platform/core/Application.h"
 #include "platform/core/SceneManager.h"
-#include "platform/input/InputDevice.h"
 #include "platform/input/KeyCode.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/ui/EventSystem.h"
+#include "platform/runtime/Gestures.h"
+#include "platform/runtime/ObjectPath.h"
 #include "platform/ui/Text.h"
 
 namespace fs = std::filesystem;
@@ -34,35 +33,17 @@ static std::string Frames(ScenarioRunner& r, const std::vector<std::string>& a) 
     return "";
 }
 
-// A press and a release at the object's centre, one frame each, through the UI event system. The
-// object must be what the event system hits there, or one of its children.
-static std::string Tap(ScenarioRunner& r, const std::vector<std::string>& a) {
+static std::string TapStep(ScenarioRunner& r, const std::vector<std::string>& a) {
     GameObject* go = FindScenarioObject(a[0], true);
     if (!go) return "no active object '" + a[0] + "'";
-    Vector2 at = EventSystem::ScreenCenterOf(go);
-    auto hits = EventSystem::RaycastAll(at);
-    if (!hits.empty()) {
-        GameObject* top = hits.front().gameObject.Get();
-        bool ours = top && top->transform()->IsChildOf(go->transform());
-        if (!ours) return "'" + a[0] + "' is covered by '" + (top ? top->transform()->GetPath() : "?") + "'";
-    }
-    InputDevice& dev = InputDevice::Get();
-    dev.SetMousePosition(at);
-    dev.TouchDown(0, at);
-    r.Frames(1);
-    dev.TouchUp(0, at);
-    r.Frames(1);
-    r.Frames(1);  // the touch's Ended phase clears
-    return "";
+    std::string why = Tap(go, [&r] { r.Frames(1); });
+    return why.empty() ? "" : "'" + a[0] + "' is " + why;
 }
 
 static std::string Key(ScenarioRunner& r, const std::vector<std::string>& a) {
     KeyCode key = KeyCodeFromName(a[0]);
     if (key == KeyCode::None) return "unknown key '" + a[0] + "'";
-    InputDevice::Get().Key(key, true);
-    r.Frames(1);
-    InputDevice::Get().Key(key, false);
-    r.Frames(1);
+    PressKey(key, [&r] { r.Frames(1); });
     return "";
 }
 
@@ -125,7 +106,7 @@ static std::string Log(ScenarioRunner& r, const std::vector<std::string>&) {
 void AddCoreVerbs(ScenarioRunner& r) {
     r.AddVerb("wait", {1, 1, "wait SECONDS", Wait});
     r.AddVerb("frames", {1, 1, "frames N", Frames});
-    r.AddVerb("tap", {1, 1, "tap PATH", Tap});
+    r.AddVerb("tap", {1, 1, "tap PATH", TapStep});
     r.AddVerb("key", {1, 1, "key NAME", Key});
     r.AddVerb("expect scene", {1, 1, "expect scene NAME", ExpectScene});
     r.AddVerb("expect active", {1, 1, "expect active PATH", ExpectActive});

@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/InputDevice.h"
+#include "platform/runtime/Gestures.h"
+#include "platform/runtime/ObjectPath.h"
 #include "platform/runtime/Runtime.h"
 
 namespace fs = std::filesystem;
@@ -55,3 +59,25 @@ void EngineFixture::LoadScene(const std::string& name) {
     std::string error;
     ASSERT_TRUE(SceneManager::LoadSceneImmediate(name, LoadSceneMode::Single, &error)) << error;
 }
+
+GameObject* EngineFixture::Find(const std::string& pathOrName) { return FindScenarioObject(pathOrName, false); }
+
+void EngineFixture::Click(const std::string& pathOrName) {
+    GameObject* go = FindScenarioObject(pathOrName, true);
+    ASSERT_NE(go, nullptr) << "no active object '" << pathOrName << "'";
+    Click(go);
+}
+
+void EngineFixture::Click(GameObject* target) {
+    ASSERT_NE(target, nullptr);
+    std::string why = ::Tap(target, [this] { StepFrames(1); });
+    ASSERT_EQ(why, "") << target->transform()->GetPath();
+}
+
+void EngineFixture::Drag(Vector2 from, Vector2 to, float seconds) { ::Drag(from, to, seconds, [this] { StepFrames(1); }); }
+
+void EngineFixture::TouchDown(int finger, Vector2 at) { InputDevice::Get().TouchDown(finger, at); }
+void EngineFixture::TouchMove(int finger, Vector2 at) { InputDevice::Get().TouchMove(finger, at); }
+void EngineFixture::TouchUp(int finger, Vector2 at) { InputDevice::Get().TouchUp(finger, at); }
+
+void EngineFixture::PressKey(KeyCode key) { ::PressKey(key, [this] { StepFrames(1); }); }

@@ -7,6 +7,10 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Vector.h"
+#include "platform/input/KeyCode.h"
+
+class GameObject;
 
 class EngineFixture : public ::testing::Test {
 protected:
@@ -19,6 +23,21 @@ protected:
     void StepSeconds(double seconds);
     // Loads a built-in scene at once; fails the test when it cannot.
     void LoadScene(const std::string& name);
+
+    // An object by slash path from a scene root, or by bare name (first active match).
+    GameObject* Find(const std::string& pathOrName);
+    // Taps the object's centre through the UI event system (press, release, a frame each); the
+    // test fails when there is no such active object or another UI object covers it.
+    void Click(const std::string& pathOrName);
+    void Click(GameObject* target);
+    // Finger 0 from one screen point to another over `seconds`.
+    void Drag(Vector2 from, Vector2 to, float seconds = 0.2f);
+    // Raw fingers, applied on the next frame.
+    void TouchDown(int finger, Vector2 at);
+    void TouchMove(int finger, Vector2 at);
+    void TouchUp(int finger, Vector2 at);
+    // A key press and release (a frame each); Escape is the device back key.
+    void PressKey(KeyCode key);
 
     // Screen size of the engine (set before SetUp by a test that needs another).
     int screenWidth = 1280;

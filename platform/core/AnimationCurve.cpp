@@ -4,7 +4,8 @@
 #include <cmath>
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keyframes) : keys(std::move(keyframes)) {
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 float AnimationCurve::Evaluate(float time) const {
@@ -29,13 +30,17 @@ float AnimationCurve::Evaluate(float time) const {
     return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
 }
 
-int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0, 0}); }
+int AnimationCurve::AddKey(float time, float value) {
+    return AddKey(Keyframe{time, value, 0, 0});
+}
 
 int AnimationCurve::AddKey(Keyframe key) {
     auto at = std::lower_bound(keys.begin(), keys.end(), key.time,
                                [](const Keyframe& k, float t) { return k.time < t; });
     if (at != keys.end() && at->time == key.time) return -1;
-    return static_cast<int>(keys.insert(at, key) - keys.begin());
+    auto index = at - keys.begin();
+    keys.insert(at, key);
+    return static_cast<int>(index);
 }
 
 AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
@@ -73,7 +78,8 @@ bool FieldCodec<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& v
     for (size_t i = 0; i < j.size(); ++i) {
         float f[4] = {0, 0, 0, 0};
         if (!field_codec_detail::Floats(j[i], f, 4, 2) || j[i].size() == 3) {
-            ctx.Fail("curve key " + std::to_string(i) + ": expected [time, value] or [time, value, inTangent, outTangent], got " +
+            ctx.Fail("curve key " + std::to_string(i) +
+                     ": expected [time, value] or [time, value, inTangent, outTangent], got " +
                      field_codec_detail::Describe(j[i]));
             return false;
         }

@@ -29,7 +29,9 @@ std::string BuiltinSceneSource::FileFor(const std::string& sceneName) {
     return file.string();
 }
 
-bool BuiltinSceneSource::Has(const std::string& sceneName) const { return !FileFor(sceneName).empty(); }
+bool BuiltinSceneSource::Has(const std::string& sceneName) const {
+    return !FileFor(sceneName).empty();
+}
 
 bool BuiltinSceneSource::Build(const std::string& sceneName, Scene& scene, std::string& error) {
     std::string file = FileFor(sceneName);

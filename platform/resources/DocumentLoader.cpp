@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Debug.h"
@@ -25,6 +26,7 @@ struct DocumentLoader::Session {
     std::vector<std::unique_ptr<DocumentLoader>> inner;
     std::vector<std::string> templates;  // being built, innermost last
     std::vector<Ref<GameObject>> made;
+    std::unordered_set<uint64_t> madeIds;
     int depth = 0;
     size_t objects = 0;
 };
@@ -68,7 +70,8 @@ public:
         position = pos;
         message = ex.what();
         // "[json.exception.parse_error.101] parse error at line 2, column 3: ..." without the tag.
-        if (size_t close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+        if (size_t close = message.find("] ");
+            message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
             message = message.substr(close + 2);
         return false;
     }
@@ -107,8 +110,8 @@ struct DepthGuard {
 DocumentLoader::DocumentLoader(std::string documentName, AssetLookup lookup)
     : m_name(std::move(documentName)), m_lookup(std::move(lookup)) {}
 
-DocumentLoader::DocumentLoader(std::string documentName, AssetLookup lookup, Session* session, DocumentLoader* outer,
-                               std::string prefix)
+DocumentLoader::DocumentLoader(std::string documentName, AssetLookup lookup, Session* session,
+                               DocumentLoader* outer, std::string prefix)
     : m_name(std::move(documentName)),
       m_lookup(std::move(lookup)),
       m_session(session),
@@ -117,14 +120,14 @@ DocumentLoader::DocumentLoader(std::string documentName, AssetLookup lookup, Ses
 
 DocumentLoader::~DocumentLoader() = default;
 
-bool DocumentLoader::ParseDocument(const std::string& text, const std::string& documentName, nlohmann::json& out,
-                                   std::string& error) {
+bool DocumentLoader::ParseDocument(const std::string& text, const std::string& documentName,
+                                   nlohmann::json& out, std::string& error) {
     out = nlohmann::json::parse(text, nullptr, false);
     if (out.is_discarded()) {
         ErrorSax sax;
         nlohmann::json::sax_parse(text, &sax);
-        error = documentName + ": not valid JSON: " + (sax.message.empty() ? "parse error" : sax.message) + " (byte " +
-                std::to_string(sax.position) + ")";
+        error = documentName + ": not valid JSON: " + (sax.message.empty() ? "parse error" : sax.message) +
+                " (byte " + std::to_string(sax.position) + ")";
         out = nullptr;
         return false;
     }
@@ -141,8 +144,8 @@ bool DocumentLoader::BuildScene(const nlohmann::json& document, Scene& scene, Do
     return Run(document, true, nullptr, &scene, roots, error);
 }
 
-std::vector<GameObject*> DocumentLoader::BuildTemplate(const nlohmann::json& document, Transform* parent, Scene* scene,
-                                                       DocumentError& error) {
+std::vector<GameObject*> DocumentLoader::BuildTemplate(const nlohmann::json& document, Transform* parent,
+                                                       Scene* scene, DocumentError& error) {
     std::vector<GameObject*> roots;
     Run(document, false, parent, scene, roots, error);
     return roots;
@@ -242,14 +245,17 @@ void DocumentLoader::BuildObjects(const nlohmann::json& objects, Transform* pare
         if (!go) continue;
         roots.push_back(go);
         auto name = entry.find("name");
-        m_roots.push_back({name != entry.end() && name->is_string() ? name->get<std::string>() : go->name, Ref<GameObject>(go)});
+        m_roots.push_back({name != entry.end() && name->is_string() ? name->get<std::string>() : go->name,
+                           Ref<GameObject>(go)});
     }
 }
 
 GameObject* DocumentLoader::BuildObject(const nlohmann::json& entry, Transform* parent, Scene* scene,
                                         const std::string& parentPath, size_t index) {
     Session& s = *m_session;
-    auto pathOf = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
+    auto pathOf = [&](const std::string& name) {
+        return parentPath.empty() ? name : parentPath + "/" + name;
+    };
     m_component.clear();
     m_setting.clear();
     if (!entry.is_object()) {
@@ -272,12 +278,14 @@ GameObject* DocumentLoader::BuildObject(const nlohmann::json& entry, Transform* 
     }
     m_path = pathOf(name);
 
-    static const char* const kKeys[] = {"name", "active", "layer", "tag", "transform", "rect",
-                                        "components", "children", "template", "comment"};
+    static const char* const kKeys[] = {"name", "active",     "layer",    "tag",      "transform",
+                                        "rect", "components", "children", "template", "comment"};
     for (auto& [key, value] : entry.items()) {
-        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) == std::end(kKeys)) {
+        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) ==
+            std::end(kKeys)) {
             Fail("unknown key '" + key +
-                 "' (known: name, active, layer, tag, transform, rect, components, children, template, comment)");
+                 "' (known: name, active, layer, tag, transform, rect, components, children, template, "
+                 "comment)");
             return nullptr;
         }
     }
@@ -295,6 +303,7 @@ GameObject* DocumentLoader::BuildObject(const nlohmann::json& entry, Transform* 
     } else {
         go = GameObject::Create(name, parent ? parent->gameObject()->scene() : scene, entry.contains("rect"));
         s.made.emplace_back(go);
+        s.madeIds.insert(go->GetInstanceID());
         if (parent) go->transform()->SetParent(parent, false);
         ApplyObjectSettings(entry, *go);
         if (Failed()) return nullptr;
@@ -337,15 +346,16 @@ GameObject* DocumentLoader::BuildTemplateEntry(const nlohmann::json& entry, Tran
     }
 
     AssetLookup lookup = asset->assetLookup ? asset->assetLookup : m_lookup;
-    std::unique_ptr<DocumentLoader> inner(
-        new DocumentLoader(templateName, std::move(lookup), m_session, this, m_prefix + Location() + ": in template "));
+    std::unique_ptr<DocumentLoader> inner(new DocumentLoader(templateName, std::move(lookup), m_session, this,
+                                                             m_prefix + Location() + ": in template "));
     inner->m_cloning = m_cloning;
     DocumentLoader* raw = inner.get();
     s.inner.push_back(std::move(inner));
 
     std::vector<GameObject*> roots;
     s.templates.push_back(templateName);
-    if (raw->CheckDocument(asset->document(), false)) raw->BuildObjects(asset->document()["objects"], parent, scene, roots);
+    if (raw->CheckDocument(asset->document(), false))
+        raw->BuildObjects(asset->document()["objects"], parent, scene, roots);
     s.templates.pop_back();
     if (Failed()) return nullptr;
     if (roots.empty()) {
@@ -353,6 +363,10 @@ GameObject* DocumentLoader::BuildTemplateEntry(const nlohmann::json& entry, Tran
         return nullptr;
     }
 
+    // Further roots of the template sit beside the first; at the top they are roots of this document too.
+    if (!parent)
+        for (size_t i = 1; i < roots.size(); ++i)
+            m_roots.push_back({roots[i]->name, Ref<GameObject>(roots[i])});
     GameObject* go = roots.front();
     if (auto n = entry.find("name"); n != entry.end()) {
         go->name = n->get<std::string>();
@@ -364,16 +378,19 @@ GameObject* DocumentLoader::BuildTemplateEntry(const nlohmann::json& entry, Tran
 
 void DocumentLoader::ApplyObjectSettings(const nlohmann::json& entry, GameObject& go) {
     if (auto it = entry.find("active"); it != entry.end()) {
-        if (!it->is_boolean()) return Fail("\"active\" must be true or false, got " + field_codec_detail::Describe(*it));
+        if (!it->is_boolean())
+            return Fail("\"active\" must be true or false, got " + field_codec_detail::Describe(*it));
         go.SetActive(it->get<bool>());
     }
     if (auto it = entry.find("layer"); it != entry.end()) {
         if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 31)
-            return Fail("\"layer\" must be a whole number from 0 to 31, got " + field_codec_detail::Describe(*it));
+            return Fail("\"layer\" must be a whole number from 0 to 31, got " +
+                        field_codec_detail::Describe(*it));
         go.layer = it->get<int>();
     }
     if (auto it = entry.find("tag"); it != entry.end()) {
-        if (!it->is_string()) return Fail("\"tag\" must be a string, got " + field_codec_detail::Describe(*it));
+        if (!it->is_string())
+            return Fail("\"tag\" must be a string, got " + field_codec_detail::Describe(*it));
         go.tag = it->get<std::string>();
     }
     if (auto it = entry.find("transform"); it != entry.end()) ApplyTransform(*it, *go.transform());
@@ -418,8 +435,11 @@ void DocumentLoader::ApplyTransform(const nlohmann::json& settings, Transform& t
 
 void DocumentLoader::ApplyRect(const nlohmann::json& settings, GameObject& go) {
     auto* rt = dynamic_cast<RectTransform*>(go.transform());
-    if (!rt) return Fail("\"rect\" is set on an object without a rect transform (a template root made without \"rect\")");
-    if (!settings.is_object()) return Fail("\"rect\" must be an object, got " + field_codec_detail::Describe(settings));
+    if (!rt)
+        return Fail(
+            "\"rect\" is set on an object without a rect transform (a template root made without \"rect\")");
+    if (!settings.is_object())
+        return Fail("\"rect\" must be an object, got " + field_codec_detail::Describe(settings));
     for (auto& [key, value] : settings.items()) {
         m_setting = "rect." + key;
         Vector2* target = nullptr;
@@ -439,20 +459,23 @@ void DocumentLoader::ApplyRect(const nlohmann::json& settings, GameObject& go) {
             if (!FieldCodec<float>::Read(value, rt->localZ, *this)) return;
         } else {
             m_setting.clear();
-            return Fail("unknown key 'rect." + key + "' (known: anchorMin, anchorMax, pivot, anchoredPosition, size, z)");
+            return Fail("unknown key 'rect." + key +
+                        "' (known: anchorMin, anchorMax, pivot, anchoredPosition, size, z)");
         }
     }
     m_setting.clear();
 }
 
 void DocumentLoader::BuildComponents(const nlohmann::json& list, GameObject& go) {
-    if (!list.is_array()) return Fail("\"components\" must be a list, got " + field_codec_detail::Describe(list));
+    if (!list.is_array())
+        return Fail("\"components\" must be a list, got " + field_codec_detail::Describe(list));
     for (size_t i = 0; i < list.size(); ++i) {
         const nlohmann::json& entry = list[i];
         m_component.clear();
         m_setting.clear();
         if (!entry.is_object())
-            return Fail("component #" + std::to_string(i) + " must be an object, got " + field_codec_detail::Describe(entry));
+            return Fail("component #" + std::to_string(i) + " must be an object, got " +
+                        field_codec_detail::Describe(entry));
         auto typeIt = entry.find("type");
         if (typeIt == entry.end() || !typeIt->is_string())
             return Fail("component #" + std::to_string(i) + " has no \"type\"");
@@ -467,7 +490,8 @@ void DocumentLoader::BuildComponents(const nlohmann::json& list, GameObject& go)
             if (key == "type" || info->FindField(key) || key == "enabled") continue;
             std::vector<std::string> known;
             for (auto& f : info->fields) known.push_back(f.name);
-            return Fail("unknown setting '" + key + "'" + (known.empty() ? " (it has none)" : " (known: " + Join(known) + ")"));
+            return Fail("unknown setting '" + key + "'" +
+                        (known.empty() ? " (it has none)" : " (known: " + Join(known) + ")"));
         }
         Component* comp = info->add(go);
         if (!comp) return Fail("the component could not be added");
@@ -476,7 +500,8 @@ void DocumentLoader::BuildComponents(const nlohmann::json& list, GameObject& go)
             const FieldInfo* field = info->FindField(key);
             m_setting = key;
             if (!field) {  // "enabled", which every component has
-                if (!value.is_boolean()) return Fail("expected true or false, got " + field_codec_detail::Describe(value));
+                if (!value.is_boolean())
+                    return Fail("expected true or false, got " + field_codec_detail::Describe(value));
                 comp->set_enabled(value.get<bool>());
                 continue;
             }
@@ -493,17 +518,21 @@ void DocumentLoader::BuildComponents(const nlohmann::json& list, GameObject& go)
 }
 
 void DocumentLoader::BuildChildren(const nlohmann::json& list, GameObject& go) {
-    if (!list.is_array()) return Fail("\"children\" must be a list, got " + field_codec_detail::Describe(list));
+    if (!list.is_array())
+        return Fail("\"children\" must be a list, got " + field_codec_detail::Describe(list));
     Session& s = *m_session;
     DepthGuard guard(s.depth);
     if (s.depth > kMaxDepth)
         return Fail("objects and templates nested more than " + std::to_string(kMaxDepth) + " levels deep");
     std::string path = m_path;
-    for (size_t i = 0; i < list.size() && !Failed(); ++i) BuildObject(list[i], go.transform(), nullptr, path, i);
+    for (size_t i = 0; i < list.size() && !Failed(); ++i)
+        BuildObject(list[i], go.transform(), nullptr, path, i);
     m_path = path;
 }
 
-bool DocumentLoader::Failed() const { return m_session && m_session->failed; }
+bool DocumentLoader::Failed() const {
+    return m_session && m_session->failed;
+}
 
 std::string DocumentLoader::Location() const {
     std::string out = m_name;
@@ -515,7 +544,8 @@ std::string DocumentLoader::Location() const {
 
 void DocumentLoader::Fail(const std::string& message) {
     if (m_cloning && m_assetMissing) {
-        Debug::LogWarning("[Documents] " + m_prefix + Location() + ": " + message + "; the clone leaves it empty");
+        Debug::LogWarning("[Documents] " + m_prefix + Location() + ": " + message +
+                          "; the clone leaves it empty");
         m_assetMissing = false;
         m_failureExcused = true;
         return;
@@ -540,12 +570,26 @@ void DocumentLoader::AfterInstantiate(std::function<void()> fn) {
 
 GameObject* DocumentLoader::FindInScenes(const std::string& path) const {
     if (path.empty() || !Engine::HasCurrent()) return nullptr;
+    size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    auto search = [&](const Scene& scene) -> GameObject* {
+        for (Transform* t : scene.RootTransforms()) {
+            GameObject* go = t->gameObject();
+            // The document's own objects are reached by plain paths; these are the others.
+            if (!go->IsAlive() || go->name != first ||
+                (m_session && m_session->madeIds.count(go->GetInstanceID())))
+                continue;
+            if (slash == std::string::npos) return go;
+            if (Transform* found = t->Find(path.substr(slash + 1))) return found->gameObject();
+        }
+        return nullptr;
+    };
     Scene* active = SceneManager::GetActiveScenePtr();
     if (active)
-        if (GameObject* go = active->FindByPath(path)) return go;
+        if (GameObject* go = search(*active)) return go;
     for (auto& scene : Engine::Current().Scenes().scenes)
         if (scene.get() != active)
-            if (GameObject* go = scene->FindByPath(path)) return go;
+            if (GameObject* go = search(*scene)) return go;
     return nullptr;
 }
 
@@ -586,8 +630,8 @@ void DocumentLoader::RememberAsset(const std::shared_ptr<Asset>& asset) {
     Engine::Current().Service<KnownAssets>().Remember(asset->Kind(), asset->name, asset);
 }
 
-bool BuildSceneFromDocument(const std::string& json, const std::string& documentName, Scene& scene, std::string& error,
-                            AssetLookup lookup) {
+bool BuildSceneFromDocument(const std::string& json, const std::string& documentName, Scene& scene,
+                            std::string& error, AssetLookup lookup) {
     nlohmann::json doc;
     if (!DocumentLoader::ParseDocument(json, documentName, doc, error)) {
         Debug::LogError("[Documents] " + error);

@@ -7,7 +7,8 @@
 // or setting, a bad value, a reference or template that does not resolve) fails the whole build:
 // what was made is destroyed again and the error names the document, the object and the problem.
 //
-//   scenes/Start.json: object 'Canvas/startPlay', component 'Image', setting 'sprite': no sprite asset named 'ui/pla'
+//   scenes/Start.json: object 'Canvas/startPlay', component 'Image', setting 'sprite': no sprite asset named
+//   'ui/pla'
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,8 +61,8 @@ public:
     void Fail(const std::string& message) override;
     std::shared_ptr<Asset> LoadAsset(const std::string& name, AssetKind kind) override;
 
-    static constexpr int kMaxDepth = 200;            // nesting of children and templates
-    static constexpr size_t kMaxObjects = 200000;    // objects one build may make
+    static constexpr int kMaxDepth = 200;          // nesting of children and templates
+    static constexpr size_t kMaxObjects = 200000;  // objects one build may make
 
 private:
     struct Session;
@@ -71,9 +72,10 @@ private:
     bool Run(const nlohmann::json& document, bool sceneDocument, Transform* parent, Scene* scene,
              std::vector<GameObject*>& roots, DocumentError& error);
     bool CheckDocument(const nlohmann::json& document, bool sceneDocument);
-    void BuildObjects(const nlohmann::json& objects, Transform* parent, Scene* scene, std::vector<GameObject*>& roots);
-    GameObject* BuildObject(const nlohmann::json& entry, Transform* parent, Scene* scene, const std::string& parentPath,
-                            size_t index);
+    void BuildObjects(const nlohmann::json& objects, Transform* parent, Scene* scene,
+                      std::vector<GameObject*>& roots);
+    GameObject* BuildObject(const nlohmann::json& entry, Transform* parent, Scene* scene,
+                            const std::string& parentPath, size_t index);
     GameObject* BuildTemplateEntry(const nlohmann::json& entry, Transform* parent, Scene* scene);
     void BuildComponents(const nlohmann::json& list, GameObject& go);
     void BuildChildren(const nlohmann::json& list, GameObject& go);
@@ -108,5 +110,5 @@ private:
 
 // Builds a scene document (text) into `scene`; false with `error` set when it fails, in which
 // case nothing of the document stays in the scene.
-bool BuildSceneFromDocument(const std::string& json, const std::string& documentName, Scene& scene, std::string& error,
-                            AssetLookup lookup = {});
+bool BuildSceneFromDocument(const std::string& json, const std::string& documentName, Scene& scene,
+                            std::string& error, AssetLookup lookup = {});

@@ -11,13 +11,16 @@ namespace {
 
 // References as the writers give them are scene paths; make those inside the subtree relative to
 // it and mark the others as scene paths.
+// FIXME: paths cannot tell same-named siblings apart, so a reference to the second of two lands on
+// the first in the copy; remapping by identity needs the writers to hand out the object itself.
 void RewriteReferences(nlohmann::json& v, const std::string& rootPath, const std::string& alias) {
     if (v.is_object()) {
         if (v.size() == 1 && v.contains("ref") && v["ref"].is_string()) {
             std::string p = v["ref"].get<std::string>();
             if (p == rootPath)
                 v["ref"] = alias;
-            else if (p.size() > rootPath.size() && p.compare(0, rootPath.size(), rootPath) == 0 && p[rootPath.size()] == '/')
+            else if (p.size() > rootPath.size() && p.compare(0, rootPath.size(), rootPath) == 0 &&
+                     p[rootPath.size()] == '/')
                 v["ref"] = alias + p.substr(rootPath.size());
             else if (!p.empty() && p[0] != '/')
                 v["ref"] = "/" + p;
@@ -29,7 +32,8 @@ void RewriteReferences(nlohmann::json& v, const std::string& rootPath, const std
     }
 }
 
-nlohmann::json WriteObject(GameObject* go, const std::string& rootPath, const std::string& alias, bool isRoot) {
+nlohmann::json WriteObject(GameObject* go, const std::string& rootPath, const std::string& alias,
+                           bool isRoot) {
     nlohmann::json entry = nlohmann::json::object();
     entry["name"] = isRoot ? alias : go->name;
     if (!go->activeSelf()) entry["active"] = false;
@@ -49,7 +53,8 @@ nlohmann::json WriteObject(GameObject* go, const std::string& rootPath, const st
     } else if (t->localPosition() != Vector3::zero()) {
         transform["position"] = FieldCodec<Vector3>::Write(t->localPosition());
     }
-    if (t->localRotation() != Quaternion::identity()) transform["rotation"] = FieldCodec<Quaternion>::Write(t->localRotation());
+    if (t->localRotation() != Quaternion::identity())
+        transform["rotation"] = FieldCodec<Quaternion>::Write(t->localRotation());
     if (t->localScale() != Vector3::one()) transform["scale"] = FieldCodec<Vector3>::Write(t->localScale());
     if (!transform.empty()) entry["transform"] = std::move(transform);
 
@@ -72,7 +77,8 @@ nlohmann::json WriteObject(GameObject* go, const std::string& rootPath, const st
 
     nlohmann::json children = nlohmann::json::array();
     for (Transform* child : t->Children())
-        if (child->gameObject()->IsAlive()) children.push_back(WriteObject(child->gameObject(), rootPath, alias, false));
+        if (child->gameObject()->IsAlive())
+            children.push_back(WriteObject(child->gameObject(), rootPath, alias, false));
     if (!children.empty()) entry["children"] = std::move(children);
     return entry;
 }
@@ -124,7 +130,8 @@ GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPosit
     if (parent && !parent->IsAlive()) parent = nullptr;
     Transform* src = original->transform();
     std::string alias = original->name + "(Clone)";
-    nlohmann::json doc = {{"objects", nlohmann::json::array({WriteObject(original, src->GetPath(), alias, true)})}};
+    nlohmann::json doc = {
+        {"objects", nlohmann::json::array({WriteObject(original, src->GetPath(), alias, true)})}};
 
     Engine& engine = Engine::Current();
     // Placement below must be in place before Awake, as it is for a document.

@@ -20,7 +20,8 @@
 
 // Builds the template; answers its (first) root, a child of `parent` or a root of the active
 // scene, or null with `error` set (and logged) when the template does not build.
-GameObject* Instantiate(const TemplateAsset& asset, Transform* parent = nullptr, std::string* error = nullptr);
+GameObject* Instantiate(const TemplateAsset& asset, Transform* parent = nullptr,
+                        std::string* error = nullptr);
 GameObject* Instantiate(const std::shared_ptr<TemplateAsset>& asset, Transform* parent = nullptr,
                         std::string* error = nullptr);
 
@@ -31,8 +32,8 @@ GameObject* Instantiate(GameObject* original, Transform* parent = nullptr, bool 
 
 // The copy's component of the same type at the same index as `component` on its object.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(T* component, Transform* parent = nullptr, bool worldPositionStays = false) {
+requires std::is_base_of_v<Component, T> T* Instantiate(T* component, Transform* parent = nullptr,
+                                                        bool worldPositionStays = false) {
     if (!component || !component->IsAlive() || !component->gameObject()) return nullptr;
     auto originals = component->gameObject()->template GetComponents<T>();
     size_t index = 0;

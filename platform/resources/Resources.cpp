@@ -95,14 +95,19 @@ std::vector<LoaderEntry>& Loaders() {
     static std::vector<LoaderEntry> table = [] {
         std::vector<LoaderEntry> t;
         t.push_back({AssetKind::Template, {".json"}, LoadTemplate});
-        t.push_back({AssetKind::Texture, {".png", ".jpg", ".jpeg"},
-                     [](const std::string& f, std::string& e) -> std::shared_ptr<Asset> { return SharedTexture(f, e); }});
-        t.push_back({AssetKind::Sprite, {".png", ".jpg", ".jpeg"},
+        t.push_back({AssetKind::Texture,
+                     {".png", ".jpg", ".jpeg"},
+                     [](const std::string& f, std::string& e) -> std::shared_ptr<Asset> {
+                         return SharedTexture(f, e);
+                     }});
+        t.push_back({AssetKind::Sprite,
+                     {".png", ".jpg", ".jpeg"},
                      [](const std::string& f, std::string& e) -> std::shared_ptr<Asset> {
                          auto tex = SharedTexture(f, e);
                          if (!tex) return nullptr;
-                         return Sprite::Create(tex, Rect(0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)),
-                                               {0.5f, 0.5f}, 100.0f);
+                         return Sprite::Create(
+                             tex, Rect(0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)),
+                             {0.5f, 0.5f}, 100.0f);
                      }});
         t.push_back({AssetKind::Font, {".ttf", ".otf", ".ttc"}, LoadFont});
         t.push_back({AssetKind::Text, TextExtensions(), LoadText});
@@ -122,7 +127,9 @@ struct ResourcesState : EngineService {
     bool hooked = false;
 };
 
-ResourcesState& State() { return Engine::Current().Service<ResourcesState>(); }
+ResourcesState& State() {
+    return Engine::Current().Service<ResourcesState>();
+}
 
 bool IsInside(const fs::path& file, const fs::path& root) {
     std::error_code ec;
@@ -258,7 +265,8 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path, AssetKind kind) 
     if (!Engine::HasCurrent()) return nullptr;
     std::string norm;
     if (!NormalizePath(path, norm)) {
-        Debug::LogError("[Resources] refused the path '" + path + "': only paths inside the resources folder load");
+        Debug::LogError("[Resources] refused the path '" + path +
+                        "': only paths inside the resources folder load");
         return nullptr;
     }
     auto& cache = State().cache;
@@ -272,7 +280,8 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path, AssetKind kind) 
     }
     if (!found.asset) return nullptr;
     found.asset->name = norm;
-    if (auto* sprite = dynamic_cast<Sprite*>(found.asset.get()); sprite && sprite->texture && sprite->texture->name.empty())
+    if (auto* sprite = dynamic_cast<Sprite*>(found.asset.get());
+        sprite && sprite->texture && sprite->texture->name.empty())
         sprite->texture->name = norm;
     cache[key] = found.asset;
     return found.asset;
@@ -283,7 +292,8 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAll(const std::string& folder
     if (!Engine::HasCurrent()) return out;
     std::string norm;
     if (!folder.empty() && folder != "." && !NormalizePath(folder, norm)) {
-        Debug::LogError("[Resources] refused the folder '" + folder + "': only folders inside the resources folder load");
+        Debug::LogError("[Resources] refused the folder '" + folder +
+                        "': only folders inside the resources folder load");
         return out;
     }
     fs::path root = RootFolder();
@@ -304,7 +314,9 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAll(const std::string& folder
     return out;
 }
 
-bool Resources::Exists(const std::string& path, AssetKind kind) { return Load(path, kind) != nullptr; }
+bool Resources::Exists(const std::string& path, AssetKind kind) {
+    return Load(path, kind) != nullptr;
+}
 
 ResourceRequestPtr Resources::LoadAsync(const std::string& path, AssetKind kind) {
     auto request = std::make_shared<ResourceRequest>();

@@ -8,35 +8,7 @@
 #include "platform/resources/ResourceFolderFixture.h"
 #include "platform/resources/TemplateAsset.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#endif
-#include <stb/stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 namespace {
-
-// Encodes a picture whose rows are given top row first, as files store them.
-std::string Encode(int w, int h, int channels, const std::vector<uint8_t>& topRowFirst, bool jpeg = false) {
-    std::string out;
-    auto sink = [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); };
-    if (jpeg) {
-        stbi_write_jpg_to_func(sink, &out, w, h, channels, topRowFirst.data(), 95);
-    } else {
-        stbi_write_png_to_func(sink, &out, w, h, channels, topRowFirst.data(), w * channels);
-    }
-    return out;
-}
-
-std::string SolidPng(int w, int h) { return Encode(w, h, 4, std::vector<uint8_t>(static_cast<size_t>(w * h * 4), 200)); }
 
 class ResourcesTest : public ResourceFolderFixture {};
 
@@ -44,7 +16,8 @@ TEST_F(ResourcesTest, PathWithoutExtensionIsFilteredByKind) {
     Write("manifest.txt", "hello");
     Write("manifest.png", SolidPng(4, 2));
     Write("fonts/Main.ttf", "TTFDATA");
-    Write("Transitions/Fade.json", R"({ "template": "Transitions/Fade", "objects": [ { "name": "Fade" } ] })");
+    Write("Transitions/Fade.json",
+          R"({ "template": "Transitions/Fade", "objects": [ { "name": "Fade" } ] })");
     Write("scenes/Start.json", R"({ "scene": "Start", "objects": [] })");
     Write("data/table.dat", "raw bytes");
     Write("data/notes.xml", "<a/>");
@@ -55,21 +28,15 @@ TEST_F(ResourcesTest, PathWithoutExtensionIsFilteredByKind) {
         bool found;
     };
     const Row rows[] = {
-        {"manifest", AssetKind::Text, true},
-        {"manifest", AssetKind::Texture, true},
-        {"manifest", AssetKind::Sprite, true},
-        {"manifest", AssetKind::Font, false},
-        {"manifest", AssetKind::Template, false},
-        {"fonts/Main", AssetKind::Font, true},
-        {"fonts/Main", AssetKind::Texture, false},
-        {"Transitions/Fade", AssetKind::Template, true},
-        {"Transitions/Fade", AssetKind::Text, true},  // a template is text as well
+        {"manifest", AssetKind::Text, true},          {"manifest", AssetKind::Texture, true},
+        {"manifest", AssetKind::Sprite, true},        {"manifest", AssetKind::Font, false},
+        {"manifest", AssetKind::Template, false},     {"fonts/Main", AssetKind::Font, true},
+        {"fonts/Main", AssetKind::Texture, false},    {"Transitions/Fade", AssetKind::Template, true},
+        {"Transitions/Fade", AssetKind::Text, true},   // a template is text as well
         {"scenes/Start", AssetKind::Template, false},  // a scene is not a template
         {"data/table", AssetKind::Text, true},         // any file loads as text bytes
-        {"data/table", AssetKind::Bytes, true},
-        {"data/notes", AssetKind::Text, true},
-        {"data/notes", AssetKind::Texture, false},
-        {"missing", AssetKind::Text, false},
+        {"data/table", AssetKind::Bytes, true},       {"data/notes", AssetKind::Text, true},
+        {"data/notes", AssetKind::Texture, false},    {"missing", AssetKind::Text, false},
         {"manifest.txt", AssetKind::Text, false},  // paths are written without extension
     };
     for (const Row& row : rows) {
@@ -125,7 +92,7 @@ TEST_F(ResourcesTest, RepeatedLoadsComeFromTheCacheUntilUnloaded) {
 TEST_F(ResourcesTest, PicturesDecodeToRgbaBottomRowFirst) {
     // 2 x 2 RGB: top row red, green; bottom row blue, white.
     std::vector<uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    Write("texture/maps.png", Encode(2, 2, 3, rgb));
+    Write("texture/maps.png", EncodePicture(2, 2, 3, rgb));
     auto tex = Resources::Load<Texture2D>("texture/maps");
     ASSERT_TRUE(tex);
     EXPECT_EQ(tex->width, 2);
@@ -134,7 +101,7 @@ TEST_F(ResourcesTest, PicturesDecodeToRgbaBottomRowFirst) {
     std::vector<uint8_t> expected = {0, 0, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255};
     EXPECT_EQ(tex->pixels, expected);
 
-    Write("photo.jpg", Encode(5, 3, 3, std::vector<uint8_t>(45, 128), true));
+    Write("photo.jpg", EncodePicture(5, 3, 3, std::vector<uint8_t>(45, 128), true));
     auto jpg = Resources::Load<Texture2D>("photo");
     ASSERT_TRUE(jpg);
     EXPECT_EQ(jpg->width, 5);
@@ -159,8 +126,8 @@ TEST_F(ResourcesTest, PathsLeavingTheFolderAreRefused) {
     std::filesystem::create_directory_symlink(folder.path + "/outside", Root() + "/linked");
     Write("inner/ok.txt", "ok");
 
-    const std::string refused[] = {"../secret", "inner/../../secret", "inner/../ok", "/etc/hostname",
-                                   folder.path + "/secret", "..", ""};
+    const std::string refused[] = {
+        "../secret", "inner/../../secret", "inner/../ok", "/etc/hostname", folder.path + "/secret", "..", ""};
     for (const std::string& path : refused) {
         engine->Log().recent.clear();
         EXPECT_FALSE(Resources::Load<TextAsset>(path)) << path;
@@ -175,7 +142,7 @@ TEST_F(ResourcesTest, PathsLeavingTheFolderAreRefused) {
 
 TEST_F(ResourcesTest, LoadAllListsAFolderTreeByPath) {
     Write("flag/CN.png", SolidPng(1, 1));
-    Write("flag/US.jpg", Encode(1, 1, 3, {1, 2, 3}, true));
+    Write("flag/US.jpg", EncodePicture(1, 1, 3, {1, 2, 3}, true));
     Write("flag/extra/FR.png", SolidPng(1, 1));
     Write("flag/readme.txt", "not a picture");
     Write("other/DE.png", SolidPng(1, 1));
@@ -196,15 +163,16 @@ public:
 
 TEST_F(ResourcesTest, OtherLibrariesAddKindsThroughLoaders) {
     static bool registered = [] {
-        Resources::RegisterLoader(AssetKind::Audio, {".tclip", "tbad"}, [](const std::string& file, std::string& error) {
-            if (file.ends_with(".tbad")) {
-                error = "not a clip";
-                return std::shared_ptr<Asset>();
-            }
-            auto clip = std::make_shared<TestClip>();
-            clip->file = file;
-            return std::shared_ptr<Asset>(clip);
-        });
+        Resources::RegisterLoader(AssetKind::Audio, {".tclip", "tbad"},
+                                  [](const std::string& file, std::string& error) {
+                                      if (file.ends_with(".tbad")) {
+                                          error = "not a clip";
+                                          return std::shared_ptr<Asset>();
+                                      }
+                                      auto clip = std::make_shared<TestClip>();
+                                      clip->file = file;
+                                      return std::shared_ptr<Asset>(clip);
+                                  });
         return true;
     }();
     ASSERT_TRUE(registered);

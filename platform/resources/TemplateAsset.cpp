@@ -2,13 +2,15 @@
 
 #include "platform/resources/DocumentLoader.h"
 
-std::shared_ptr<TemplateAsset> TemplateAsset::Parse(const std::string& text, const std::string& name, std::string& error) {
+std::shared_ptr<TemplateAsset> TemplateAsset::Parse(const std::string& text, const std::string& name,
+                                                    std::string& error) {
     nlohmann::json doc;
     if (!DocumentLoader::ParseDocument(text, name, doc, error)) return nullptr;
     return FromJson(std::move(doc), name, error);
 }
 
-std::shared_ptr<TemplateAsset> TemplateAsset::FromJson(nlohmann::json document, const std::string& name, std::string& error) {
+std::shared_ptr<TemplateAsset> TemplateAsset::FromJson(nlohmann::json document, const std::string& name,
+                                                       std::string& error) {
     std::string label = name.empty() ? "template" : name;
     if (!document.is_object()) {
         error = label + ": a template document is an object with \"objects\"";

@@ -17,9 +17,11 @@ public:
 
     // A template from document text (a file in a bundle, say); null with `error` naming the
     // document and what is wrong when the text is not a template document.
-    static std::shared_ptr<TemplateAsset> Parse(const std::string& text, const std::string& name, std::string& error);
+    static std::shared_ptr<TemplateAsset> Parse(const std::string& text, const std::string& name,
+                                                std::string& error);
     // The same from parsed JSON.
-    static std::shared_ptr<TemplateAsset> FromJson(nlohmann::json document, const std::string& name, std::string& error);
+    static std::shared_ptr<TemplateAsset> FromJson(nlohmann::json document, const std::string& name,
+                                                   std::string& error);
 
     const nlohmann::json& document() const { return m_document; }
     // Where the template's own asset and template names resolve (its bundle); empty: the

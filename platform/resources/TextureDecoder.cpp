@@ -43,7 +43,8 @@ bool DecodeTextureInto(Texture2D& texture, const uint8_t* data, size_t size, std
     size_t row = static_cast<size_t>(w) * 4;
     texture.pixels.resize(row * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
-        std::memcpy(texture.pixels.data() + row * static_cast<size_t>(h - 1 - y), pixels + row * static_cast<size_t>(y), row);
+        std::memcpy(texture.pixels.data() + row * static_cast<size_t>(h - 1 - y),
+                    pixels + row * static_cast<size_t>(y), row);
     stbi_image_free(pixels);
     texture.width = w;
     texture.height = h;

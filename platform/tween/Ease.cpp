@@ -17,18 +17,41 @@ struct NamedEase {
 };
 
 constexpr NamedEase kNames[] = {
-    {Ease::Linear, "Linear"},         {Ease::InSine, "InSine"},         {Ease::OutSine, "OutSine"},
-    {Ease::InOutSine, "InOutSine"},   {Ease::InQuad, "InQuad"},         {Ease::OutQuad, "OutQuad"},
-    {Ease::InOutQuad, "InOutQuad"},   {Ease::InCubic, "InCubic"},       {Ease::OutCubic, "OutCubic"},
-    {Ease::InOutCubic, "InOutCubic"}, {Ease::InQuart, "InQuart"},       {Ease::OutQuart, "OutQuart"},
-    {Ease::InOutQuart, "InOutQuart"}, {Ease::InQuint, "InQuint"},       {Ease::OutQuint, "OutQuint"},
-    {Ease::InOutQuint, "InOutQuint"}, {Ease::InExpo, "InExpo"},         {Ease::OutExpo, "OutExpo"},
-    {Ease::InOutExpo, "InOutExpo"},   {Ease::InCirc, "InCirc"},         {Ease::OutCirc, "OutCirc"},
-    {Ease::InOutCirc, "InOutCirc"},   {Ease::InElastic, "InElastic"},   {Ease::OutElastic, "OutElastic"},
-    {Ease::InOutElastic, "InOutElastic"}, {Ease::InBack, "InBack"},     {Ease::OutBack, "OutBack"},
-    {Ease::InOutBack, "InOutBack"},   {Ease::InBounce, "InBounce"},     {Ease::OutBounce, "OutBounce"},
-    {Ease::InOutBounce, "InOutBounce"}, {Ease::Flash, "Flash"},         {Ease::InFlash, "InFlash"},
-    {Ease::OutFlash, "OutFlash"},     {Ease::InOutFlash, "InOutFlash"},
+    {Ease::Linear, "Linear"},
+    {Ease::InSine, "InSine"},
+    {Ease::OutSine, "OutSine"},
+    {Ease::InOutSine, "InOutSine"},
+    {Ease::InQuad, "InQuad"},
+    {Ease::OutQuad, "OutQuad"},
+    {Ease::InOutQuad, "InOutQuad"},
+    {Ease::InCubic, "InCubic"},
+    {Ease::OutCubic, "OutCubic"},
+    {Ease::InOutCubic, "InOutCubic"},
+    {Ease::InQuart, "InQuart"},
+    {Ease::OutQuart, "OutQuart"},
+    {Ease::InOutQuart, "InOutQuart"},
+    {Ease::InQuint, "InQuint"},
+    {Ease::OutQuint, "OutQuint"},
+    {Ease::InOutQuint, "InOutQuint"},
+    {Ease::InExpo, "InExpo"},
+    {Ease::OutExpo, "OutExpo"},
+    {Ease::InOutExpo, "InOutExpo"},
+    {Ease::InCirc, "InCirc"},
+    {Ease::OutCirc, "OutCirc"},
+    {Ease::InOutCirc, "InOutCirc"},
+    {Ease::InElastic, "InElastic"},
+    {Ease::OutElastic, "OutElastic"},
+    {Ease::InOutElastic, "InOutElastic"},
+    {Ease::InBack, "InBack"},
+    {Ease::OutBack, "OutBack"},
+    {Ease::InOutBack, "InOutBack"},
+    {Ease::InBounce, "InBounce"},
+    {Ease::OutBounce, "OutBounce"},
+    {Ease::InOutBounce, "InOutBounce"},
+    {Ease::Flash, "Flash"},
+    {Ease::InFlash, "InFlash"},
+    {Ease::OutFlash, "OutFlash"},
+    {Ease::InOutFlash, "InOutFlash"},
 };
 
 float OutBounce(float t) {
@@ -70,20 +93,30 @@ float Flash(float t, float passes) {
 
 }  // namespace
 
-float Evaluate(Ease ease, float t) { return Evaluate(ease, t, NAN, NAN); }
+float Evaluate(Ease ease, float t) {
+    return Evaluate(ease, t, NAN, NAN);
+}
 
 float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
     constexpr float PI = Mathf::PI;
     float s = std::isnan(overshootOrAmplitude) ? kBackOvershoot : overshootOrAmplitude;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * PI / 2);
-        case Ease::OutSine: return std::sin(t * PI / 2);
-        case Ease::InOutSine: return -0.5f * (std::cos(PI * t) - 1);
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return -t * (t - 2);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::InCubic: return t * t * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * PI / 2);
+        case Ease::OutSine:
+            return std::sin(t * PI / 2);
+        case Ease::InOutSine:
+            return -0.5f * (std::cos(PI * t) - 1);
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return -t * (t - 2);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::InCubic:
+            return t * t * t;
         case Ease::OutCubic: {
             float u = t - 1;
             return u * u * u + 1;
@@ -93,7 +126,8 @@ float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
             float u = 2 * t - 2;
             return 0.5f * u * u * u + 1;
         }
-        case Ease::InQuart: return t * t * t * t;
+        case Ease::InQuart:
+            return t * t * t * t;
         case Ease::OutQuart: {
             float u = t - 1;
             return 1 - u * u * u * u;
@@ -103,7 +137,8 @@ float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
             float u = t - 1;
             return 1 - 8 * u * u * u * u;
         }
-        case Ease::InQuint: return t * t * t * t * t;
+        case Ease::InQuint:
+            return t * t * t * t * t;
         case Ease::OutQuint: {
             float u = t - 1;
             return u * u * u * u * u + 1;
@@ -113,12 +148,15 @@ float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
             float u = 2 * t - 2;
             return 0.5f * u * u * u * u * u + 1;
         }
-        case Ease::InExpo: return t <= 0 ? 0 : std::pow(2.0f, 10 * (t - 1));
-        case Ease::OutExpo: return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+        case Ease::InExpo:
+            return t <= 0 ? 0 : std::pow(2.0f, 10 * (t - 1));
+        case Ease::OutExpo:
+            return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
         case Ease::InOutExpo:
             if (t <= 0 || t >= 1) return t <= 0 ? 0 : 1;
             return t < 0.5f ? 0.5f * std::pow(2.0f, 20 * t - 10) : 1 - 0.5f * std::pow(2.0f, -20 * t + 10);
-        case Ease::InCirc: return 1 - std::sqrt(std::max(0.0f, 1 - t * t));
+        case Ease::InCirc:
+            return 1 - std::sqrt(std::max(0.0f, 1 - t * t));
         case Ease::OutCirc: {
             float u = t - 1;
             return std::sqrt(std::max(0.0f, 1 - u * u));
@@ -126,14 +164,17 @@ float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
         case Ease::InOutCirc:
             if (t < 0.5f) return 0.5f * (1 - std::sqrt(std::max(0.0f, 1 - 4 * t * t)));
             return 0.5f * (std::sqrt(std::max(0.0f, 1 - (2 * t - 2) * (2 * t - 2))) + 1);
-        case Ease::InElastic: return Elastic(t, overshootOrAmplitude, period, true);
-        case Ease::OutElastic: return Elastic(t, overshootOrAmplitude, period, false);
+        case Ease::InElastic:
+            return Elastic(t, overshootOrAmplitude, period, true);
+        case Ease::OutElastic:
+            return Elastic(t, overshootOrAmplitude, period, false);
         case Ease::InOutElastic: {
             float p = std::isnan(period) || period <= 0 ? 0.45f : period;
             if (t < 0.5f) return 0.5f * Elastic(2 * t, overshootOrAmplitude, p, true);
             return 0.5f + 0.5f * Elastic(2 * t - 1, overshootOrAmplitude, p, false);
         }
-        case Ease::InBack: return t * t * ((s + 1) * t - s);
+        case Ease::InBack:
+            return t * t * ((s + 1) * t - s);
         case Ease::OutBack: {
             float u = t - 1;
             return u * u * ((s + 1) * u + s) + 1;
@@ -147,13 +188,20 @@ float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
             float u = 2 * t - 2;
             return 0.5f * (u * u * ((s2 + 1) * u + s2) + 2);
         }
-        case Ease::InBounce: return 1 - OutBounce(1 - t);
-        case Ease::OutBounce: return OutBounce(t);
-        case Ease::InOutBounce: return t < 0.5f ? 0.5f * (1 - OutBounce(1 - 2 * t)) : 0.5f * OutBounce(2 * t - 1) + 0.5f;
-        case Ease::Flash: return Flash(t, overshootOrAmplitude);
-        case Ease::InFlash: return Flash(t * t, overshootOrAmplitude);
-        case Ease::OutFlash: return Flash(-t * (t - 2), overshootOrAmplitude);
-        case Ease::InOutFlash: return Flash(t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t, overshootOrAmplitude);
+        case Ease::InBounce:
+            return 1 - OutBounce(1 - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::InOutBounce:
+            return t < 0.5f ? 0.5f * (1 - OutBounce(1 - 2 * t)) : 0.5f * OutBounce(2 * t - 1) + 0.5f;
+        case Ease::Flash:
+            return Flash(t, overshootOrAmplitude);
+        case Ease::InFlash:
+            return Flash(t * t, overshootOrAmplitude);
+        case Ease::OutFlash:
+            return Flash(-t * (t - 2), overshootOrAmplitude);
+        case Ease::InOutFlash:
+            return Flash(t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t, overshootOrAmplitude);
     }
     return t;
 }

@@ -6,8 +6,8 @@
 using tween_detail::OnObject;
 
 template <class T, class Get, class Set>
-static TweenPtr OnMaterial(const char* what, const std::shared_ptr<Material>& material, Get get, Set set, T end,
-                           float duration) {
+static TweenPtr OnMaterial(const char* what, const std::shared_ptr<Material>& material, Get get, Set set,
+                           T end, float duration) {
     if (!material) return tween_detail::DeadTween<T>(what);
     std::weak_ptr<Material> weak = material;
     std::function<T()> getter = [weak, get]() -> T {
@@ -20,7 +20,8 @@ static TweenPtr OnMaterial(const char* what, const std::shared_ptr<Material>& ma
     return Tweens::To(std::move(getter), std::move(setter), end, duration);
 }
 
-TweenPtr DOFade(std::shared_ptr<Material> material, float alpha, float duration, const std::string& property) {
+TweenPtr DOFade(std::shared_ptr<Material> material, float alpha, float duration,
+                const std::string& property) {
     return OnMaterial<float>(
         "DOFade", material, [property](Material& m) { return m.GetColor(property).a; },
         [property](Material& m, float a) { m.SetColor(property, m.GetColor(property).WithAlpha(a)); }, alpha,
@@ -47,6 +48,6 @@ TweenPtr DOFade(SpriteRenderer* renderer, float alpha, float duration) {
 
 TweenPtr DOColor(SpriteRenderer* renderer, Color to, float duration) {
     return OnObject<Color>(
-        "DOColor", renderer, [](SpriteRenderer& r) { return r.color; }, [](SpriteRenderer& r, Color c) { r.color = c; },
-        to, duration);
+        "DOColor", renderer, [](SpriteRenderer& r) { return r.color; },
+        [](SpriteRenderer& r, Color c) { r.color = c; }, to, duration);
 }

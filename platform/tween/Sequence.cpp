@@ -5,9 +5,13 @@
 
 #include "platform/core/Debug.h"
 
-Sequence::Sequence() : Tween(0) { m_ease = Ease::Linear; }
+Sequence::Sequence() : Tween(0) {
+    m_ease = Ease::Linear;
+}
 
-SequencePtr Sequence::SelfSequence() { return std::static_pointer_cast<Sequence>(shared_from_this()); }
+SequencePtr Sequence::SelfSequence() {
+    return std::static_pointer_cast<Sequence>(shared_from_this());
+}
 
 bool Sequence::CanChange(const char* what) const {
     if (m_killed) return false;
@@ -155,6 +159,8 @@ void Sequence::RenderChildren(float from, float to, bool callbacks) {
 }
 
 void Sequence::OnKilled() {
-    for (Entry& e : m_entries)
+    for (Entry& e : m_entries) {
         if (e.tween && e.tween->IsActive()) e.tween->FireKillCallbacks();
+        e.callback = nullptr;
+    }
 }

@@ -34,7 +34,7 @@ protected:
 private:
     struct Entry {
         float start = 0;
-        TweenPtr tween;         // or
+        TweenPtr tween;          // or
         TweenCallback callback;  // a callback at `start`
         bool rendered = false;
         float lastLocal = 0;

@@ -9,8 +9,8 @@ using tween_detail::OnObject;
 
 TweenPtr DOMove(Transform* t, Vector3 to, float duration) {
     return OnObject<Vector3>(
-        "DOMove", t, [](Transform& x) { return x.position(); }, [](Transform& x, Vector3 v) { x.set_position(v); },
-        to, duration);
+        "DOMove", t, [](Transform& x) { return x.position(); },
+        [](Transform& x, Vector3 v) { x.set_position(v); }, to, duration);
 }
 
 TweenPtr DOLocalMove(Transform* t, Vector3 to, float duration) {
@@ -32,16 +32,34 @@ static TweenPtr AxisTween(const char* what, Transform* t, Get get, Set set, floa
         to, duration);
 }
 
-static Vector3 WorldPos(Transform& x) { return x.position(); }
-static void SetWorldPos(Transform& x, Vector3 v) { x.set_position(v); }
-static Vector3 LocalPos(Transform& x) { return x.localPosition(); }
-static void SetLocalPos(Transform& x, Vector3 v) { x.set_localPosition(v); }
-static Vector3 Scale(Transform& x) { return x.localScale(); }
-static void SetScale(Transform& x, Vector3 v) { x.set_localScale(v); }
+static Vector3 WorldPos(Transform& x) {
+    return x.position();
+}
+static void SetWorldPos(Transform& x, Vector3 v) {
+    x.set_position(v);
+}
+static Vector3 LocalPos(Transform& x) {
+    return x.localPosition();
+}
+static void SetLocalPos(Transform& x, Vector3 v) {
+    x.set_localPosition(v);
+}
+static Vector3 Scale(Transform& x) {
+    return x.localScale();
+}
+static void SetScale(Transform& x, Vector3 v) {
+    x.set_localScale(v);
+}
 
-TweenPtr DOMoveX(Transform* t, float to, float d) { return AxisTween<0>("DOMoveX", t, WorldPos, SetWorldPos, to, d); }
-TweenPtr DOMoveY(Transform* t, float to, float d) { return AxisTween<1>("DOMoveY", t, WorldPos, SetWorldPos, to, d); }
-TweenPtr DOMoveZ(Transform* t, float to, float d) { return AxisTween<2>("DOMoveZ", t, WorldPos, SetWorldPos, to, d); }
+TweenPtr DOMoveX(Transform* t, float to, float d) {
+    return AxisTween<0>("DOMoveX", t, WorldPos, SetWorldPos, to, d);
+}
+TweenPtr DOMoveY(Transform* t, float to, float d) {
+    return AxisTween<1>("DOMoveY", t, WorldPos, SetWorldPos, to, d);
+}
+TweenPtr DOMoveZ(Transform* t, float to, float d) {
+    return AxisTween<2>("DOMoveZ", t, WorldPos, SetWorldPos, to, d);
+}
 TweenPtr DOLocalMoveX(Transform* t, float to, float d) {
     return AxisTween<0>("DOLocalMoveX", t, LocalPos, SetLocalPos, to, d);
 }
@@ -55,10 +73,18 @@ TweenPtr DOLocalMoveZ(Transform* t, float to, float d) {
 TweenPtr DOScale(Transform* t, Vector3 to, float duration) {
     return OnObject<Vector3>("DOScale", t, Scale, SetScale, to, duration);
 }
-TweenPtr DOScale(Transform* t, float to, float duration) { return DOScale(t, Vector3(to, to, to), duration); }
-TweenPtr DOScaleX(Transform* t, float to, float d) { return AxisTween<0>("DOScaleX", t, Scale, SetScale, to, d); }
-TweenPtr DOScaleY(Transform* t, float to, float d) { return AxisTween<1>("DOScaleY", t, Scale, SetScale, to, d); }
-TweenPtr DOScaleZ(Transform* t, float to, float d) { return AxisTween<2>("DOScaleZ", t, Scale, SetScale, to, d); }
+TweenPtr DOScale(Transform* t, float to, float duration) {
+    return DOScale(t, Vector3(to, to, to), duration);
+}
+TweenPtr DOScaleX(Transform* t, float to, float d) {
+    return AxisTween<0>("DOScaleX", t, Scale, SetScale, to, d);
+}
+TweenPtr DOScaleY(Transform* t, float to, float d) {
+    return AxisTween<1>("DOScaleY", t, Scale, SetScale, to, d);
+}
+TweenPtr DOScaleZ(Transform* t, float to, float d) {
+    return AxisTween<2>("DOScaleZ", t, Scale, SetScale, to, d);
+}
 
 TweenPtr DORotateQuaternion(Transform* t, Quaternion to, float duration) {
     return OnObject<Quaternion>(
@@ -112,7 +138,8 @@ static TweenPtr PathTween(const char* what, Transform* t, std::vector<Vector3> w
     return Tweens::Progress(begin, apply, duration)->SetTarget(t);
 }
 
-TweenPtr DOPath(Transform* t, std::vector<Vector3> waypoints, float duration, PathType type, int subdivisions) {
+TweenPtr DOPath(Transform* t, std::vector<Vector3> waypoints, float duration, PathType type,
+                int subdivisions) {
     return PathTween("DOPath", t, std::move(waypoints), duration, type, subdivisions, false);
 }
 

@@ -36,8 +36,8 @@ TweenPtr DOLocalRotateQuaternion(Transform* t, Quaternion to, float duration);
 
 // Through the way points, starting from where the transform is when the tween starts, at constant
 // speed. A Catmull-Rom path is sampled `subdivisions` times per segment.
-TweenPtr DOPath(Transform* t, std::vector<Vector3> waypoints, float duration, PathType type = PathType::Linear,
-                int subdivisions = 10);
+TweenPtr DOPath(Transform* t, std::vector<Vector3> waypoints, float duration,
+                PathType type = PathType::Linear, int subdivisions = 10);
 TweenPtr DOLocalPath(Transform* t, std::vector<Vector3> waypoints, float duration,
                      PathType type = PathType::Linear, int subdivisions = 10);
 

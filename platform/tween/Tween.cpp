@@ -75,7 +75,9 @@ TweenPtr Tween::From(bool relative) {
     return Self();
 }
 
-void Tween::MakeFrom(bool) { Debug::LogError("[Tweens] From() applies to value tweens only"); }
+void Tween::MakeFrom(bool) {
+    Debug::LogError("[Tweens] From() applies to value tweens only");
+}
 
 TweenPtr Tween::OnStart(TweenCallback fn) {
     m_onStart = std::move(fn);
@@ -115,7 +117,8 @@ void Tween::Fire(const TweenCallback& fn) {
 
 bool Tween::RefuseNested(const char* what) const {
     if (!m_parent) return false;
-    Debug::LogError(std::string("[Tweens] ") + what + "() on a tween inside a sequence: control the sequence");
+    Debug::LogError(std::string("[Tweens] ") + what +
+                    "() on a tween inside a sequence: control the sequence");
     return true;
 }
 
@@ -197,6 +200,9 @@ void Tween::FireKillCallbacks() {
     m_playing = false;
     OnKilled();
     Fire(m_onKill);
+    // Callbacks often hold the tween itself; dropping them breaks the cycle. Ones still running
+    // are copies (see Fire).
+    m_onStart = m_onPlay = m_onUpdate = m_onStepComplete = m_onComplete = m_onRewind = m_onKill = nullptr;
 }
 
 void Tween::Goto(float position, bool andPlay) {
@@ -311,7 +317,8 @@ void Tween::Step(float deltaTime) {
     // Frame times summed in floats fall a hair short of the end; a 1 s tween at 60 fps ends on frame 60.
     float full = Duration(true);
     constexpr float kSnap = 1e-5f;
-    if (!m_backwards && std::isfinite(full) && full - position < kSnap * std::max(1.0f, full)) position = full;
+    if (!m_backwards && std::isfinite(full) && full - position < kSnap * std::max(1.0f, full))
+        position = full;
     if (m_backwards && position < kSnap) position = 0;
     Render(position, true);
     if (m_killed || !m_backwards || m_position > 0) return;

@@ -56,12 +56,12 @@ public:
     // Runs from the given end value to the current one; the target jumps to that value at once.
     TweenPtr From(bool relative = false);
 
-    TweenPtr OnStart(TweenCallback fn);       // once, when the start value is taken
-    TweenPtr OnPlay(TweenCallback fn);        // whenever it starts playing after a pause
-    TweenPtr OnUpdate(TweenCallback fn);      // every step that moves it
+    TweenPtr OnStart(TweenCallback fn);         // once, when the start value is taken
+    TweenPtr OnPlay(TweenCallback fn);          // whenever it starts playing after a pause
+    TweenPtr OnUpdate(TweenCallback fn);        // every step that moves it
     TweenPtr OnStepComplete(TweenCallback fn);  // at the end of every loop
-    TweenPtr OnComplete(TweenCallback fn);    // at the end of the last loop
-    TweenPtr OnRewind(TweenCallback fn);      // back at the start, by Rewind or playing backwards
+    TweenPtr OnComplete(TweenCallback fn);      // at the end of the last loop
+    TweenPtr OnRewind(TweenCallback fn);        // back at the start, by Rewind or playing backwards
     TweenPtr OnKill(TweenCallback fn);
 
     // Control. A tween inside a sequence is driven by the sequence only: these log and return.

@@ -5,7 +5,9 @@
 static Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
     float t2 = t * t;
     float t3 = t2 * t;
-    return (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5f;
+    return (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 +
+            (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
+           0.5f;
 }
 
 TweenPath::TweenPath(const std::vector<Vector3>& points, PathType type, int subdivisions) {
@@ -21,7 +23,8 @@ TweenPath::TweenPath(const std::vector<Vector3>& points, PathType type, int subd
             Vector3 p0 = points[i == 0 ? 0 : i - 1];
             Vector3 p3 = points[i + 2 < n ? i + 2 : n - 1];
             for (int s = 1; s <= steps; ++s)
-                m_samples.push_back(CatmullRom(p0, points[i], points[i + 1], p3, static_cast<float>(s) / steps));
+                m_samples.push_back(
+                    CatmullRom(p0, points[i], points[i + 1], p3, static_cast<float>(s) / steps));
         }
     }
     m_distance.reserve(m_samples.size());

@@ -45,10 +45,12 @@ static TweenPtr MakeValueTween(std::function<T()> get, std::function<void(T)> se
 TweenPtr Tweens::To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
     return MakeValueTween<float>(std::move(get), std::move(set), end, duration);
 }
-TweenPtr Tweens::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end, float duration) {
+TweenPtr Tweens::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
+                    float duration) {
     return MakeValueTween<Vector2>(std::move(get), std::move(set), end, duration);
 }
-TweenPtr Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration) {
+TweenPtr Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+                    float duration) {
     return MakeValueTween<Vector3>(std::move(get), std::move(set), end, duration);
 }
 TweenPtr Tweens::To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
@@ -64,7 +66,10 @@ TweenPtr Tweens::Progress(std::function<void()> begin, std::function<void(float)
 }
 
 TweenPtr Tweens::DelayedCall(float delay, TweenCallback fn, bool ignoreTimeScale) {
-    return Progress(nullptr, nullptr, delay)->SetEase(Ease::Linear)->SetUpdate(ignoreTimeScale)->OnComplete(std::move(fn));
+    return Progress(nullptr, nullptr, delay)
+        ->SetEase(Ease::Linear)
+        ->SetUpdate(ignoreTimeScale)
+        ->OnComplete(std::move(fn));
 }
 
 SequencePtr Tweens::Sequence() {
@@ -132,13 +137,13 @@ int Tweens::KillAll(bool complete) {
 int Tweens::PlayingCount() {
     if (!Engine::HasCurrent()) return 0;
     const auto& list = Engine::Current().Service<TweenManager>().Active();
-    return static_cast<int>(
-        std::count_if(list.begin(), list.end(), [](const TweenPtr& t) { return !t->IsNested() && t->IsPlaying(); }));
+    return static_cast<int>(std::count_if(
+        list.begin(), list.end(), [](const TweenPtr& t) { return !t->IsNested() && t->IsPlaying(); }));
 }
 
 int Tweens::ActiveCount() {
     if (!Engine::HasCurrent()) return 0;
     const auto& list = Engine::Current().Service<TweenManager>().Active();
-    return static_cast<int>(
-        std::count_if(list.begin(), list.end(), [](const TweenPtr& t) { return !t->IsNested() && t->IsActive(); }));
+    return static_cast<int>(std::count_if(list.begin(), list.end(),
+                                          [](const TweenPtr& t) { return !t->IsNested() && t->IsActive(); }));
 }

@@ -31,8 +31,10 @@ void InstallTweens(Engine& engine);
 class Tweens {
 public:
     static TweenPtr To(std::function<float()> get, std::function<void(float)> set, float end, float duration);
-    static TweenPtr To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end, float duration);
-    static TweenPtr To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration);
+    static TweenPtr To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
+                       float duration);
+    static TweenPtr To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+                       float duration);
     static TweenPtr To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration);
     // Spherical interpolation between rotations.
     static TweenPtr To(std::function<Quaternion()> get, std::function<void(Quaternion)> set, Quaternion end,

@@ -38,7 +38,8 @@ TweenPtr DOFade(Graphic* g, float alpha, float duration) {
 
 TweenPtr DOColor(Graphic* g, Color to, float duration) {
     return OnObject<Color>(
-        "DOColor", g, [](Graphic& x) { return x.color; }, [](Graphic& x, Color c) { x.color = c; }, to, duration);
+        "DOColor", g, [](Graphic& x) { return x.color; }, [](Graphic& x, Color c) { x.color = c; }, to,
+        duration);
 }
 
 TweenPtr DOFade(CanvasGroup* group, float alpha, float duration) {

@@ -25,7 +25,9 @@ struct TweenValue<Quaternion> {
         return Quaternion::SlerpUnclamped(a, b, t);
     }
     static Quaternion Add(const Quaternion& a, const Quaternion& offset) { return a * offset; }
-    static Quaternion Change(const Quaternion& from, const Quaternion& to) { return Quaternion::Inverse(from) * to; }
+    static Quaternion Change(const Quaternion& from, const Quaternion& to) {
+        return Quaternion::Inverse(from) * to;
+    }
     static Quaternion Repeat(const Quaternion& change, int times) {
         return Quaternion::SlerpUnclamped(Quaternion::identity(), change, static_cast<float>(times));
     }

@@ -18,9 +18,12 @@ struct CanvasList : EngineService {
 
 int ModeRank(RenderMode mode) {
     switch (mode) {
-        case RenderMode::ScreenSpaceOverlay: return 0;
-        case RenderMode::ScreenSpaceCamera: return 1;
-        case RenderMode::WorldSpace: return 2;
+        case RenderMode::ScreenSpaceOverlay:
+            return 0;
+        case RenderMode::ScreenSpaceCamera:
+            return 1;
+        case RenderMode::WorldSpace:
+            return 2;
     }
     return 2;
 }
@@ -60,7 +63,9 @@ Canvas* Canvas::rootCanvas() const {
     return root;
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
 Camera* Canvas::EventCamera() const {
     if (renderMode != RenderMode::WorldSpace) return nullptr;

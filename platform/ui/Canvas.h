@@ -16,9 +16,10 @@ class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
-inline constexpr EnumName<RenderMode> kRenderModeNames[] = {{RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
-                                                            {RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"},
-                                                            {RenderMode::WorldSpace, "WorldSpace"}};
+inline constexpr EnumName<RenderMode> kRenderModeNames[] = {
+    {RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
+    {RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"},
+    {RenderMode::WorldSpace, "WorldSpace"}};
 template <>
 struct FieldCodec<RenderMode> : NamedEnumCodec<RenderMode, kRenderModeNames> {};
 

@@ -8,9 +8,10 @@
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
 enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
-inline constexpr EnumName<ScaleMode> kScaleModeNames[] = {{ScaleMode::ConstantPixelSize, "ConstantPixelSize"},
-                                                          {ScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"},
-                                                          {ScaleMode::ConstantPhysicalSize, "ConstantPhysicalSize"}};
+inline constexpr EnumName<ScaleMode> kScaleModeNames[] = {
+    {ScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+    {ScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"},
+    {ScaleMode::ConstantPhysicalSize, "ConstantPhysicalSize"}};
 template <>
 struct FieldCodec<ScaleMode> : NamedEnumCodec<ScaleMode, kScaleModeNames> {};
 inline constexpr EnumName<ScreenMatchMode> kScreenMatchModeNames[] = {

@@ -34,7 +34,9 @@ struct EventSystemState : EngineService {
     bool selecting = false;
 };
 
-EventSystemState& State() { return Engine::Current().Service<EventSystemState>(); }
+EventSystemState& State() {
+    return Engine::Current().Service<EventSystemState>();
+}
 
 using namespace ExecuteEvents;
 
@@ -102,8 +104,8 @@ void Press(PointerEventData& data, GameObject* currentOver) {
     if (data.pointerEnter != currentOver) HandlePointerExitAndEnter(data, currentOver);
 
     Ref<GameObject> over(currentOver);
-    GameObject* pressed =
-        ExecuteHierarchy<IPointerDownHandler>(over.Get(), [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(
+        over.Get(), [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
     if (!pressed) pressed = GetEventHandler<IPointerClickHandler>(over.Get());
 
     float now = Time::unscaledTime();
@@ -145,7 +147,8 @@ void Drag(PointerEventData& data, int threshold) {
         float t = static_cast<float>(threshold);
         bool far = (data.pressPosition - data.position).sqrMagnitude() >= t * t;
         if (data.useDragThreshold && !far) return;
-        Execute<IBeginDragHandler>(data.pointerDrag.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+        Execute<IBeginDragHandler>(data.pointerDrag.Get(),
+                                   [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
         data.dragging = true;
     }
     if (data.pointerPress != data.pointerDrag.Get()) {
@@ -155,7 +158,8 @@ void Drag(PointerEventData& data, int threshold) {
         data.pointerPress = nullptr;
         data.rawPointerPress = nullptr;
     }
-    if (GameObject* drag = data.pointerDrag.Get()) Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
+    if (GameObject* drag = data.pointerDrag.Get())
+        Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
 }
 
 // Updates a pointer's position and raycast; returns the object it is over.
@@ -235,7 +239,9 @@ EventSystem* EventSystem::current() {
     return state.builtIn.get();
 }
 
-void EventSystem::OnEnable() { State().components.emplace_back(this); }
+void EventSystem::OnEnable() {
+    State().components.emplace_back(this);
+}
 
 void EventSystem::OnDisable() {
     std::erase_if(State().components, [this](const Ref<EventSystem>& r) { return !r || r.Get() == this; });
@@ -253,7 +259,9 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     return it != overUI.end() && it->second;
 }
 
-GameObject* EventSystem::currentSelectedGameObject() const { return State().selected.Get(); }
+GameObject* EventSystem::currentSelectedGameObject() const {
+    return State().selected.Get();
+}
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {
     auto& state = State();

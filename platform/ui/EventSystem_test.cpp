@@ -186,7 +186,9 @@ TEST_F(EventRouting, PointerOverUiCountsRaycastTargetsOnly) {
     StepFrames(1);
     EXPECT_TRUE(es->IsPointerOverGameObject(3));
     EXPECT_FALSE(es->IsPointerOverGameObject(4));
-    input().TouchUp(3, Screen({-200, 0}));
+    input().TouchUp(3, Screen({200, 0}));
+    StepFrames(1);
+    EXPECT_TRUE(es->IsPointerOverGameObject(3));
     StepFrames(1);
     EXPECT_FALSE(es->IsPointerOverGameObject(3));
 }

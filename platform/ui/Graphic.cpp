@@ -6,7 +6,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
 Canvas* Graphic::canvas() const {
     for (Transform* t = transform(); t; t = t->parent())
@@ -55,4 +57,6 @@ void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
     CrossFadeColor(target, duration, ignoreTimeScale, true);
 }
 
-void Graphic::OnDisable() { m_fade.Stop(); }
+void Graphic::OnDisable() {
+    m_fade.Stop();
+}

@@ -9,7 +9,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransformUtility.h"
 
-GLOBE_REGISTER(GraphicRaycaster, [](auto& t) { t.Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics); });
+GLOBE_REGISTER(GraphicRaycaster,
+               [](auto& t) { t.Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics); });
 
 namespace {
 
@@ -37,7 +38,8 @@ struct Walk {
             if (blocked || !g->enabled() || !g->raycastTarget || g->canvasRenderer().cull) continue;
             RectTransform* rt = g->rectTransform();
             Vector3 world;
-            if (!rt || !RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, point, cam, world)) continue;
+            if (!rt || !RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, point, cam, world))
+                continue;
             Vector3 local = rt->InverseTransformPoint(world);
             if (!g->Raycast({local.x, local.y})) continue;
             if (ignoreReversed && cam) {
@@ -75,9 +77,8 @@ void GraphicRaycaster::RaycastCanvas(Canvas* canvas, Vector2 screenPoint, std::v
     if (canvas->renderMode == RenderMode::WorldSpace && !cam) return;
     Walk walk{canvas, cam, screenPoint, raycaster ? raycaster->ignoreReversedGraphics : true};
     walk.Visit(canvas->transform(), BlockedAbove(canvas));
-    std::stable_sort(walk.hits.begin(), walk.hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
-        return a.depth > b.depth;
-    });
+    std::stable_sort(walk.hits.begin(), walk.hits.end(),
+                     [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
     out.insert(out.end(), walk.hits.begin(), walk.hits.end());
 }
 

@@ -9,8 +9,10 @@
 enum class ImageType { Simple, Sliced, Tiled, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
-inline constexpr EnumName<ImageType> kImageTypeNames[] = {
-    {ImageType::Simple, "Simple"}, {ImageType::Sliced, "Sliced"}, {ImageType::Tiled, "Tiled"}, {ImageType::Filled, "Filled"}};
+inline constexpr EnumName<ImageType> kImageTypeNames[] = {{ImageType::Simple, "Simple"},
+                                                          {ImageType::Sliced, "Sliced"},
+                                                          {ImageType::Tiled, "Tiled"},
+                                                          {ImageType::Filled, "Filled"}};
 template <>
 struct FieldCodec<ImageType> : NamedEnumCodec<ImageType, kImageTypeNames> {};
 inline constexpr EnumName<FillMethod> kFillMethodNames[] = {{FillMethod::Horizontal, "Horizontal"},

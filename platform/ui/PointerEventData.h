@@ -25,18 +25,18 @@ public:
 
     int pointerId = kMousePointerId;
     Vector2 position;
-    Vector2 delta;          // movement since the previous frame
+    Vector2 delta;  // movement since the previous frame
     Vector2 pressPosition;
     InputButton button = InputButton::Left;
     int clickCount = 0;
-    float clickTime = 0;    // unscaled time of the last press
+    float clickTime = 0;  // unscaled time of the last press
     Vector2 scrollDelta;
 
     Ref<GameObject> pointerEnter;     // the object the pointer is over (the raycast hit)
     Ref<GameObject> pointerPress;     // the object that took the press
     Ref<GameObject> rawPointerPress;  // the object hit at the press, handler or not
     Ref<GameObject> lastPress;
-    Ref<GameObject> pointerDrag;      // the object that takes drags of this press
+    Ref<GameObject> pointerDrag;           // the object that takes drags of this press
     std::vector<Ref<GameObject>> hovered;  // pointerEnter and the ancestors that got an enter
 
     RaycastResult pointerCurrentRaycast;

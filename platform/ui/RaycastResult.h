@@ -10,10 +10,10 @@ class Graphic;
 struct RaycastResult {
     Ref<GameObject> gameObject;
     Ref<Graphic> graphic;
-    Ref<Canvas> canvas;   // the root canvas
+    Ref<Canvas> canvas;  // the root canvas
     int sortingOrder = 0;
-    int depth = 0;        // draw order within the canvas: higher is drawn later, on top
-    float distance = 0;   // along the pointer ray (world-space canvases), 0 in screen space
+    int depth = 0;       // draw order within the canvas: higher is drawn later, on top
+    float distance = 0;  // along the pointer ray (world-space canvases), 0 in screen space
     Vector2 screenPosition;
     Vector3 worldPosition;
 

@@ -13,11 +13,11 @@ public:
     static Ray ScreenPointToRay(Camera* cam, Vector2 screenPoint);
     // Where the screen point's ray meets the rectangle's plane, in world space; false when it
     // runs parallel to the plane or the plane is behind the camera.
-    static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screenPoint, Camera* cam,
-                                                   Vector3& worldPoint);
+    static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                   Camera* cam, Vector3& worldPoint);
     // The same in the rectangle's local coordinates (those of rect()).
-    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint, Camera* cam,
-                                                   Vector2& localPoint);
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                   Camera* cam, Vector2& localPoint);
     static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint, Camera* cam);
     static Vector2 WorldToScreenPoint(Camera* cam, Vector3 worldPoint);
     // The event camera of the canvas above `rect` (null in screen space or without a canvas).

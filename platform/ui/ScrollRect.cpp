@@ -20,8 +20,12 @@ GLOBE_REGISTER(ScrollRect, [](auto& t) {
 
 namespace {
 
-float& At(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float At(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& At(Vector2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float At(const Vector2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 
 // How far a rubber band gives when pulled `over` beyond the edge of a view `viewSize` long.
 float RubberDelta(float over, float viewSize) {
@@ -54,9 +58,13 @@ RectTransform* ScrollRect::viewRect() const {
     return dynamic_cast<RectTransform*>(transform());
 }
 
-bool ScrollRect::IsActive() const { return isActiveAndEnabled() && content && viewRect(); }
+bool ScrollRect::IsActive() const {
+    return isActiveAndEnabled() && content && viewRect();
+}
 
-Vector2 ScrollRect::ContentPosition() const { return content ? content->anchoredPosition : Vector2{}; }
+Vector2 ScrollRect::ContentPosition() const {
+    return content ? content->anchoredPosition : Vector2{};
+}
 
 void ScrollRect::Bounds(Box& view, Box& contentBox) const {
     RectTransform* v = viewRect();
@@ -151,8 +159,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (e.button != InputButton::Left || !IsActive()) return;
     RectTransform* v = viewRect();
     m_pointerStartLocalCursor = {};
-    RectTransformUtility::ScreenPointToLocalPointInRectangle(v, e.position, RectTransformUtility::EventCameraFor(v),
-                                                             m_pointerStartLocalCursor);
+    RectTransformUtility::ScreenPointToLocalPointInRectangle(
+        v, e.position, RectTransformUtility::EventCameraFor(v), m_pointerStartLocalCursor);
     m_contentStartPosition = content->anchoredPosition;
     m_dragging = true;
 }
@@ -161,8 +169,8 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     if (!m_dragging || e.button != InputButton::Left || !IsActive()) return;
     RectTransform* v = viewRect();
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(v, e.position, RectTransformUtility::EventCameraFor(v),
-                                                                  local))
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            v, e.position, RectTransformUtility::EventCameraFor(v), local))
         return;
     Box view, box;
     Bounds(view, box);
@@ -196,11 +204,14 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     Box view, box;
     Bounds(view, box);
     Vector2 position = content->anchoredPosition + delta * scrollSensitivity;
-    if (movementType == MovementType::Clamped) position += CalculateOffset(view, box, position - content->anchoredPosition);
+    if (movementType == MovementType::Clamped)
+        position += CalculateOffset(view, box, position - content->anchoredPosition);
     SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEnable() { m_hasPrev = false; }
+void ScrollRect::OnEnable() {
+    m_hasPrev = false;
+}
 
 void ScrollRect::OnDisable() {
     m_dragging = false;
@@ -231,7 +242,8 @@ void ScrollRect::LateUpdate() {
                 At(m_velocity, axis) = 0;
             }
         }
-        if (movementType == MovementType::Clamped) position += CalculateOffset(view, box, position - c->anchoredPosition);
+        if (movementType == MovementType::Clamped)
+            position += CalculateOffset(view, box, position - c->anchoredPosition);
         SetContentAnchoredPosition(position);
         Bounds(view, box);
     }
@@ -239,7 +251,8 @@ void ScrollRect::LateUpdate() {
         Vector2 now = (c->anchoredPosition - m_prevPosition) / dt;
         m_velocity = Vector2::Lerp(m_velocity, now, dt * 10);
     }
-    bool changed = !m_hasPrev || view != m_prevView || box != m_prevContent || c->anchoredPosition != m_prevPosition;
+    bool changed =
+        !m_hasPrev || view != m_prevView || box != m_prevContent || c->anchoredPosition != m_prevPosition;
     m_prevView = view;
     m_prevContent = box;
     m_prevPosition = c->anchoredPosition;

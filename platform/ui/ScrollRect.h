@@ -6,17 +6,18 @@
 //
 // Normalised positions run 0..1 along each axis: horizontal 0 shows the left edge of the content,
 // vertical 1 shows its top. The content's parent is expected to be the viewport.
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/RectTransform.h"
+#include "platform/core/render/NamedEnumCodec.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/UIEvent.h"
-#include "platform/core/ComponentRegistry.h"
-#include "platform/core/render/NamedEnumCodec.h"
 
 enum class MovementType { Unrestricted, Elastic, Clamped };
 
-inline constexpr EnumName<MovementType> kMovementTypeNames[] = {
-    {MovementType::Unrestricted, "Unrestricted"}, {MovementType::Elastic, "Elastic"}, {MovementType::Clamped, "Clamped"}};
+inline constexpr EnumName<MovementType> kMovementTypeNames[] = {{MovementType::Unrestricted, "Unrestricted"},
+                                                                {MovementType::Elastic, "Elastic"},
+                                                                {MovementType::Clamped, "Clamped"}};
 template <>
 struct FieldCodec<MovementType> : NamedEnumCodec<MovementType, kMovementTypeNames> {};
 
@@ -42,7 +43,9 @@ public:
     float scrollSensitivity = 1;
     UIEvent<Vector2> onValueChanged;
 
-    Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+    Vector2 normalizedPosition() const {
+        return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
+    }
     void set_normalizedPosition(Vector2 v);
     float horizontalNormalizedPosition() const { return NormalizedPosition(0); }
     void set_horizontalNormalizedPosition(float v) { SetNormalizedPosition(v, 0); }

@@ -5,8 +5,12 @@
 #include "platform/ui/EventSystem.h"
 
 bool ReadColorBlock(const nlohmann::json& j, ColorBlock& out, DocumentContext& ctx) {
-    auto color = [&](Color& c) { return [&ctx, &c](const nlohmann::json& v) { return FieldCodec<Color>::Read(v, c, ctx); }; };
-    auto number = [&](float& f) { return [&ctx, &f](const nlohmann::json& v) { return FieldCodec<float>::Read(v, f, ctx); }; };
+    auto color = [&](Color& c) {
+        return [&ctx, &c](const nlohmann::json& v) { return FieldCodec<Color>::Read(v, c, ctx); };
+    };
+    auto number = [&](float& f) {
+        return [&ctx, &f](const nlohmann::json& v) { return FieldCodec<float>::Read(v, f, ctx); };
+    };
     return ReadDocumentKeys(j, ctx, "a colour block",
                             {{"normalColor", color(out.normalColor)},
                              {"highlightedColor", color(out.highlightedColor)},
@@ -17,7 +21,9 @@ bool ReadColorBlock(const nlohmann::json& j, ColorBlock& out, DocumentContext& c
                              {"fadeDuration", number(out.fadeDuration)}});
 }
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::CombinedFor(gameObject()).interactable; }
+bool Selectable::IsInteractable() const {
+    return interactable && CanvasGroup::CombinedFor(gameObject()).interactable;
+}
 
 SelectionState Selectable::currentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
@@ -68,7 +74,9 @@ void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
-void Selectable::OnEnable() { UpdateVisuals(true); }
+void Selectable::OnEnable() {
+    UpdateVisuals(true);
+}
 
 void Selectable::OnDisable() {
     m_pointerDown = m_pointerInside = m_selected = false;
@@ -87,11 +95,21 @@ void Selectable::UpdateVisuals(bool instant) {
     if (!g || transition != SelectableTransition::ColorTint) return;
     Color tint = colors.normalColor;
     switch (state) {
-        case SelectionState::Normal: tint = colors.normalColor; break;
-        case SelectionState::Highlighted: tint = colors.highlightedColor; break;
-        case SelectionState::Pressed: tint = colors.pressedColor; break;
-        case SelectionState::Selected: tint = colors.selectedColor; break;
-        case SelectionState::Disabled: tint = colors.disabledColor; break;
+        case SelectionState::Normal:
+            tint = colors.normalColor;
+            break;
+        case SelectionState::Highlighted:
+            tint = colors.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            tint = colors.pressedColor;
+            break;
+        case SelectionState::Selected:
+            tint = colors.selectedColor;
+            break;
+        case SelectionState::Disabled:
+            tint = colors.disabledColor;
+            break;
     }
     g->CrossFadeColor(tint * colors.colorMultiplier, instant ? 0.0f : colors.fadeDuration, true, true);
 }

@@ -10,14 +10,17 @@ GLOBE_REGISTER(Slider, [](auto& t) {
     t.Field("handleRect", &Slider::handleRect);
     t.Field("direction", &Slider::direction);
     t.template Property<float>(
-        "minValue", [](const Slider& s) { return s.minValue(); }, [](Slider& s, const float& v) { s.set_minValue(v); });
+        "minValue", [](const Slider& s) { return s.minValue(); },
+        [](Slider& s, const float& v) { s.set_minValue(v); });
     t.template Property<float>(
-        "maxValue", [](const Slider& s) { return s.maxValue(); }, [](Slider& s, const float& v) { s.set_maxValue(v); });
+        "maxValue", [](const Slider& s) { return s.maxValue(); },
+        [](Slider& s, const float& v) { s.set_maxValue(v); });
     t.template Property<bool>(
         "wholeNumbers", [](const Slider& s) { return s.wholeNumbers(); },
         [](Slider& s, const bool& v) { s.set_wholeNumbers(v); });
     t.template Property<float>(
-        "value", [](const Slider& s) { return s.value(); }, [](Slider& s, const float& v) { s.SetValueWithoutNotify(v); });
+        "value", [](const Slider& s) { return s.value(); },
+        [](Slider& s, const float& v) { s.SetValueWithoutNotify(v); });
 });
 
 int Slider::axis() const {
@@ -57,7 +60,9 @@ float Slider::normalizedValue() const {
     return Mathf::InverseLerp(m_minValue, m_maxValue, m_value);
 }
 
-void Slider::set_normalizedValue(float v) { set_value(Mathf::Lerp(m_minValue, m_maxValue, v)); }
+void Slider::set_normalizedValue(float v) {
+    set_value(Mathf::Lerp(m_minValue, m_maxValue, v));
+}
 
 void Slider::Set(float v, bool sendCallback) {
     float clamped = ClampValue(v);
@@ -94,8 +99,8 @@ void Slider::UpdateDrag(const PointerEventData& e) {
     if (!track) track = dynamic_cast<RectTransform*>(transform());
     if (!track) return;
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(track, e.position, RectTransformUtility::EventCameraFor(track),
-                                                                  local))
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            track, e.position, RectTransformUtility::EventCameraFor(track), local))
         return;
     Rect r = track->rect();
     float size = axis() == 0 ? r.width : r.height;
@@ -114,7 +119,9 @@ void Slider::OnDrag(PointerEventData& e) {
     UpdateDrag(e);
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+void Slider::OnInitializePotentialDrag(PointerEventData& e) {
+    e.useDragThreshold = false;
+}
 
 void Slider::OnEnable() {
     Selectable::OnEnable();

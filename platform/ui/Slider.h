@@ -7,10 +7,11 @@
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-inline constexpr EnumName<SliderDirection> kSliderDirectionNames[] = {{SliderDirection::LeftToRight, "LeftToRight"},
-                                                                      {SliderDirection::RightToLeft, "RightToLeft"},
-                                                                      {SliderDirection::BottomToTop, "BottomToTop"},
-                                                                      {SliderDirection::TopToBottom, "TopToBottom"}};
+inline constexpr EnumName<SliderDirection> kSliderDirectionNames[] = {
+    {SliderDirection::LeftToRight, "LeftToRight"},
+    {SliderDirection::RightToLeft, "RightToLeft"},
+    {SliderDirection::BottomToTop, "BottomToTop"},
+    {SliderDirection::TopToBottom, "TopToBottom"}};
 template <>
 struct FieldCodec<SliderDirection> : NamedEnumCodec<SliderDirection, kSliderDirectionNames> {};
 

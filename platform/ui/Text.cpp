@@ -61,11 +61,16 @@ void Text::Refresh() const {
     switch (alignment) {
         case TextAnchor::MiddleLeft:
         case TextAnchor::MiddleCenter:
-        case TextAnchor::MiddleRight: top = m_key.rectTop - (m_key.rectHeight - block) * 0.5f; break;
+        case TextAnchor::MiddleRight:
+            top = m_key.rectTop - (m_key.rectHeight - block) * 0.5f;
+            break;
         case TextAnchor::LowerLeft:
         case TextAnchor::LowerCenter:
-        case TextAnchor::LowerRight: top = m_key.rectTop - m_key.rectHeight + block; break;
-        default: break;
+        case TextAnchor::LowerRight:
+            top = m_key.rectTop - m_key.rectHeight + block;
+            break;
+        default:
+            break;
     }
     for (size_t i = 0; i < m_layoutLines.size(); ++i)
         m_lines.push_back({m_layoutLines[i].startCharIdx, h, top - h * static_cast<float>(i)});
@@ -89,4 +94,6 @@ float Text::preferredWidth() const {
     return w;
 }
 
-float Text::preferredHeight() const { return lineHeight() * static_cast<float>(GetLines().size()); }
+float Text::preferredHeight() const {
+    return lineHeight() * static_cast<float>(GetLines().size());
+}

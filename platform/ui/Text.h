@@ -17,12 +17,12 @@
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
-inline constexpr EnumName<HorizontalWrapMode> kHorizontalWrapModeNames[] = {{HorizontalWrapMode::Wrap, "Wrap"},
-                                                                            {HorizontalWrapMode::Overflow, "Overflow"}};
+inline constexpr EnumName<HorizontalWrapMode> kHorizontalWrapModeNames[] = {
+    {HorizontalWrapMode::Wrap, "Wrap"}, {HorizontalWrapMode::Overflow, "Overflow"}};
 template <>
 struct FieldCodec<HorizontalWrapMode> : NamedEnumCodec<HorizontalWrapMode, kHorizontalWrapModeNames> {};
-inline constexpr EnumName<VerticalWrapMode> kVerticalWrapModeNames[] = {{VerticalWrapMode::Truncate, "Truncate"},
-                                                                        {VerticalWrapMode::Overflow, "Overflow"}};
+inline constexpr EnumName<VerticalWrapMode> kVerticalWrapModeNames[] = {
+    {VerticalWrapMode::Truncate, "Truncate"}, {VerticalWrapMode::Overflow, "Overflow"}};
 template <>
 struct FieldCodec<VerticalWrapMode> : NamedEnumCodec<VerticalWrapMode, kVerticalWrapModeNames> {};
 inline constexpr EnumName<FontStyle> kFontStyleNames[] = {{FontStyle::Normal, "Normal"},

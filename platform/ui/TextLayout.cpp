@@ -9,23 +9,25 @@ struct TextLayoutSetting : EngineService {
     std::shared_ptr<TextLayout> layout;
 };
 
-bool IsBreakSpace(char32_t c) { return c == U' '; }
+bool IsBreakSpace(char32_t c) {
+    return c == U' ';
+}
 
 }  // namespace
 
 bool TextLayout::IsFullWidth(char32_t c) {
-    return (c >= 0x1100 && c <= 0x115F) ||    // hangul leading jamo
-           (c >= 0x2E80 && c <= 0x303E) ||    // CJK radicals, ideographic description, CJK punctuation
-           (c >= 0x3040 && c <= 0x33FF) ||    // kana, bopomofo, hangul jamo, enclosed and compatibility
-           (c >= 0x3400 && c <= 0x4DBF) ||    // ideographs, extension A
-           (c >= 0x4E00 && c <= 0x9FFF) ||    // ideographs
-           (c >= 0xA960 && c <= 0xA97F) ||    // hangul jamo extended A
-           (c >= 0xAC00 && c <= 0xD7A3) ||    // hangul syllables
-           (c >= 0xF900 && c <= 0xFAFF) ||    // compatibility ideographs
-           (c >= 0xFE30 && c <= 0xFE6F) ||    // CJK compatibility forms, small form variants
-           (c >= 0xFF01 && c <= 0xFF60) ||    // full-width forms
-           (c >= 0xFFE0 && c <= 0xFFE6) ||    // full-width signs
-           (c >= 0x20000 && c <= 0x3FFFD);    // ideographs, extensions B and later
+    return (c >= 0x1100 && c <= 0x115F) ||  // hangul leading jamo
+           (c >= 0x2E80 && c <= 0x303E) ||  // CJK radicals, ideographic description, CJK punctuation
+           (c >= 0x3040 && c <= 0x33FF) ||  // kana, bopomofo, hangul jamo, enclosed and compatibility
+           (c >= 0x3400 && c <= 0x4DBF) ||  // ideographs, extension A
+           (c >= 0x4E00 && c <= 0x9FFF) ||  // ideographs
+           (c >= 0xA960 && c <= 0xA97F) ||  // hangul jamo extended A
+           (c >= 0xAC00 && c <= 0xD7A3) ||  // hangul syllables
+           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+           (c >= 0xFE30 && c <= 0xFE6F) ||  // CJK compatibility forms, small form variants
+           (c >= 0xFF01 && c <= 0xFF60) ||  // full-width forms
+           (c >= 0xFFE0 && c <= 0xFFE6) ||  // full-width signs
+           (c >= 0x20000 && c <= 0x3FFFD);  // ideographs, extensions B and later
 }
 
 bool TextLayout::CanBreakBefore(std::u32string_view text, size_t i) {
@@ -36,8 +38,8 @@ bool TextLayout::CanBreakBefore(std::u32string_view text, size_t i) {
     return IsBreakSpace(prev) || IsFullWidth(prev) || IsFullWidth(cur);
 }
 
-std::vector<TextLine> TextLayout::BreakLines(std::u32string_view text, float maxWidth, const Font* font, int size,
-                                             FontStyle style) const {
+std::vector<TextLine> TextLayout::BreakLines(std::u32string_view text, float maxWidth, const Font* font,
+                                             int size, FontStyle style) const {
     std::vector<TextLine> lines;
     if (text.empty()) return lines;
     const bool wrap = maxWidth > 0;

@@ -40,8 +40,8 @@ public:
 
     // Breaks `text` into lines no wider than maxWidth; maxWidth <= 0 breaks only at "\n".
     // An empty text has no lines.
-    virtual std::vector<TextLine> BreakLines(std::u32string_view text, float maxWidth, const Font* font, int size,
-                                             FontStyle style = FontStyle::Normal) const;
+    virtual std::vector<TextLine> BreakLines(std::u32string_view text, float maxWidth, const Font* font,
+                                             int size, FontStyle style = FontStyle::Normal) const;
 
     static float LineHeight(int size, float lineSpacing) { return size * kLineHeightFactor * lineSpacing; }
 

@@ -17,7 +17,8 @@ std::vector<std::string> Lines(const std::string& text, float width) {
     std::u32string chars = Utf8::Decode(text);
     std::vector<std::string> out;
     for (const TextLine& line : metrics.BreakLines(chars, width, nullptr, 10))
-        out.push_back(Utf8::Encode(std::u32string_view(chars).substr(line.startCharIdx, line.endCharIdx - line.startCharIdx)));
+        out.push_back(Utf8::Encode(
+            std::u32string_view(chars).substr(line.startCharIdx, line.endCharIdx - line.startCharIdx)));
     return out;
 }
 
@@ -77,8 +78,9 @@ TEST(TestTextMetrics, AdvancesFollowTheDocumentedTable) {
         char32_t c;
         float advance;
     } rows[] = {{U'中', 20}, {U'。', 20}, {U'あ', 20}, {U'한', 20}, {U'，', 20}, {U'Ａ', 20}, {U'a', 10},
-                {U'7', 10},  {U' ', 6},   {0x00A0, 6},  {U'.', 6},   {U'(', 6},   {U'-', 10}, {U'\n', 0}};
-    for (const Row& r : rows) EXPECT_FLOAT_EQ(m.Advance(r.c, nullptr, 20, FontStyle::Normal), r.advance) << Utf8::Encode(r.c);
+                {U'7', 10},  {U' ', 6},   {0x00A0, 6}, {U'.', 6},   {U'(', 6},   {U'-', 10},  {U'\n', 0}};
+    for (const Row& r : rows)
+        EXPECT_FLOAT_EQ(m.Advance(r.c, nullptr, 20, FontStyle::Normal), r.advance) << Utf8::Encode(r.c);
 }
 
 TEST(Utf8, RoundTripsAndReplacesMalformedBytes) {
@@ -89,7 +91,9 @@ TEST(Utf8, RoundTripsAndReplacesMalformedBytes) {
     EXPECT_EQ(Utf8::Length(text), 4u);
     EXPECT_EQ(Utf8::ByteOffset(text, 2), 4u);
     // A lone continuation byte, a truncated sequence, an overlong encoding of '/'.
-    EXPECT_EQ(Utf8::Decode("\x80" "b"), (std::u32string{0xFFFD, U'b'}));
+    EXPECT_EQ(Utf8::Decode("\x80"
+                           "b"),
+              (std::u32string{0xFFFD, U'b'}));
     EXPECT_EQ(Utf8::Decode("\xE4\xB8"), (std::u32string{0xFFFD, 0xFFFD}));
     EXPECT_EQ(Utf8::Decode("\xC0\xAF"), (std::u32string{0xFFFD, 0xFFFD}));
 }

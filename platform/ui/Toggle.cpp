@@ -8,7 +8,8 @@ GLOBE_REGISTER(Toggle, [](auto& t) {
     t.Field("group", &Toggle::group);
     t.Field("toggleTransition", &Toggle::toggleTransition);
     t.template Property<bool>(
-        "isOn", [](const Toggle& x) { return x.isOn(); }, [](Toggle& x, const bool& v) { x.SetIsOnWithoutNotify(v); });
+        "isOn", [](const Toggle& x) { return x.isOn(); },
+        [](Toggle& x, const bool& v) { x.SetIsOnWithoutNotify(v); });
 });
 
 void Toggle::set_group(ToggleGroup* value) {
@@ -65,7 +66,9 @@ void Toggle::OnDisable() {
     m_joined = nullptr;
 }
 
-void Toggle::Start() { ShowGraphic(true); }
+void Toggle::Start() {
+    ShowGraphic(true);
+}
 
 void Toggle::LateUpdate() {
     Selectable::LateUpdate();

@@ -70,6 +70,10 @@ void ToggleGroup::EnsureValidState() {
     for (size_t i = 1; i < on.size(); ++i) on[i]->SetIsOnWithoutNotify(false);
 }
 
-void ToggleGroup::Start() { EnsureValidState(); }
+void ToggleGroup::Start() {
+    EnsureValidState();
+}
 
-void ToggleGroup::OnEnable() { EnsureValidState(); }
+void ToggleGroup::OnEnable() {
+    EnsureValidState();
+}

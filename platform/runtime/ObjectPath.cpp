@@ -1,4 +1,4 @@
-#include "headless/ObjectPath.h"
+#include "platform/runtime/ObjectPath.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

@@ -1,0 +1,19 @@
+#pragma once
+// Pointer and key gestures fed through the input device, a frame at a time: what the scripted
+// runner and the test fixture use to act like a user.
+#include <functional>
+#include <string>
+
+#include "platform/core/Vector.h"
+#include "platform/input/KeyCode.h"
+
+class GameObject;
+
+using StepFrameFn = std::function<void()>;
+
+// A press and a release at the object's screen centre, routed through the UI event system. Answers
+// "" or why it could not tap: the object is covered by another UI object.
+std::string Tap(GameObject* target, const StepFrameFn& step);
+// A press, a move over `seconds` (one step per frame) and a release.
+void Drag(Vector2 from, Vector2 to, float seconds, const StepFrameFn& step);
+void PressKey(KeyCode key, const StepFrameFn& step);
