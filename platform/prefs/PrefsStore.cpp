@@ -1,5 +1,7 @@
 #include "platform/prefs/PrefsStore.h"
 
+#include "platform/core/JsonError.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,26 +32,6 @@ std::string Errno() {
     return std::strerror(errno);
 }
 
-// Keeps nothing but the first parse error, for a message that says where the text goes wrong.
-struct ErrorRecorder : nlohmann::json_sax<json> {
-    std::string message;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-        message = ex.what();
-        return false;
-    }
-};
 
 std::string Quoted(const std::string& key) {
     return json(key).dump(-1, ' ', false, json::error_handler_t::replace);
@@ -149,10 +131,8 @@ bool PrefsStore::Parse(const std::string& text, std::map<std::string, PrefValue>
     out.clear();
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
-        ErrorRecorder recorder;
-        json::sax_parse(text, &recorder);
-        error = "not JSON (" +
-                (recorder.message.empty() ? std::string("unreadable text") : recorder.message) + ")";
+        JsonError why = FindJsonError(text);
+        error = "not JSON (" + (why.message.empty() ? std::string("unreadable text") : why.message) + ")";
         return false;
     }
     if (!doc.is_object()) {

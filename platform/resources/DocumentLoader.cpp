@@ -1,5 +1,7 @@
 #include "platform/resources/DocumentLoader.h"
 
+#include "platform/core/JsonError.h"
+
 #include <algorithm>
 #include <map>
 #include <unordered_set>
@@ -50,32 +52,6 @@ struct KnownAssets : EngineService {
     }
 };
 
-class ErrorSax : public nlohmann::json_sax<nlohmann::json> {
-public:
-    size_t position = 0;
-    std::string message;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& ex) override {
-        position = pos;
-        message = ex.what();
-        // "[json.exception.parse_error.101] parse error at line 2, column 3: ..." without the tag.
-        if (size_t close = message.find("] ");
-            message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            message = message.substr(close + 2);
-        return false;
-    }
-};
 
 // Deepest nesting of arrays and objects, counted without recursion (the value may be hostile).
 size_t NestingDepth(const nlohmann::json& root) {
@@ -124,10 +100,9 @@ bool DocumentLoader::ParseDocument(const std::string& text, const std::string& d
                                    nlohmann::json& out, std::string& error) {
     out = nlohmann::json::parse(text, nullptr, false);
     if (out.is_discarded()) {
-        ErrorSax sax;
-        nlohmann::json::sax_parse(text, &sax);
-        error = documentName + ": not valid JSON: " + (sax.message.empty() ? "parse error" : sax.message) +
-                " (byte " + std::to_string(sax.position) + ")";
+        JsonError why = FindJsonError(text);
+        error = documentName + ": not valid JSON: " + (why.message.empty() ? "parse error" : why.message) +
+                " (byte " + std::to_string(why.position) + ")";
         out = nullptr;
         return false;
     }
