@@ -2,6 +2,8 @@
 // A behaviour attached to a GameObject. Lifecycle: Awake and OnEnable when the object first becomes
 // active, Start before its first Update, Update and LateUpdate every frame while active and enabled,
 // OnDisable when deactivated, OnDestroy when destroyed (only if Awake ran).
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,7 +59,11 @@ public:
     bool m_awoken = false;
     bool m_started = false;
     bool m_enabledCalled = false;
-    size_t m_behaviourIndex = 0;
+    // Which per-frame callbacks the type overrides, so the frame loop calls only those.
+    enum Callbacks : uint8_t { kUpdate = 1, kLateUpdate = 2, kAllCallbacks = 3 };
+    uint8_t m_callbacks = kAllCallbacks;
+    size_t m_updateIndex = SIZE_MAX;
+    size_t m_lateUpdateIndex = SIZE_MAX;
 
 protected:
     friend class GameObject;

@@ -31,7 +31,7 @@ Engine::~Engine() {
     m_tasks->StopAllTasks();
     // Objects go first: their OnDestroy may still reach services.
     for (auto it = m_scenes->scenes.rbegin(); it != m_scenes->scenes.rend(); ++it) {
-        for (GameObject* root : (*it)->GetRootGameObjects()) DestroyNow(root);
+        (*it)->DestroyAllRoots(*this);
     }
     m_scenes->scenes.clear();
     m_graveyard.clear();
@@ -81,8 +81,14 @@ void Engine::RunHooks(FramePhase phase) {
 }
 
 void Engine::ComponentAdded(Component* c) {
-    c->m_behaviourIndex = m_behaviours.size();
-    m_behaviours.push_back(c);
+    if (c->m_callbacks & Component::kUpdate) {
+        c->m_updateIndex = m_updaters.size();
+        m_updaters.push_back(c);
+    }
+    if (c->m_callbacks & Component::kLateUpdate) {
+        c->m_lateUpdateIndex = m_lateUpdaters.size();
+        m_lateUpdaters.push_back(c);
+    }
     m_pendingAwake.emplace_back(c);
     if (m_awakeBatch == 0) FlushPendingAwake();
 }
@@ -188,17 +194,19 @@ void Engine::Frame() {
     FlushPendingAwake();
     RunStarts();
 
-    size_t count = m_behaviours.size();
+    // m_enabledCalled holds exactly while the component is enabled on an active object, so the
+    // loops need not look at the object. Components added during a loop wait for the next frame.
+    size_t count = m_updaters.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = m_behaviours[i];
-        if (c && c->m_started && c->m_enabled && c->m_gameObject->activeInHierarchy()) c->Update();
+        Component* c = m_updaters[i];
+        if (c && c->m_started && c->m_enabledCalled) c->Update();
     }
     m_tasks->ResumeFrame(m_time.time, now);
     RunHooks(FramePhase::Tweens);
-    count = m_behaviours.size();
+    count = m_lateUpdaters.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = m_behaviours[i];
-        if (c && c->m_started && c->m_enabled && c->m_gameObject->activeInHierarchy()) c->LateUpdate();
+        Component* c = m_lateUpdaters[i];
+        if (c && c->m_started && c->m_enabledCalled) c->LateUpdate();
     }
     RunHooks(FramePhase::Render);
     m_tasks->ResumeEndOfFrame();
@@ -206,7 +214,7 @@ void Engine::Frame() {
     m_scenes->ProcessPending();
     RunHooks(FramePhase::AfterFrame);
     CollectGarbage();
-    CompactBehaviours();
+    CompactUpdateLists();
 }
 
 void Engine::Run(int frames) {
@@ -255,8 +263,12 @@ void Engine::DestroyComponent(Component* c) {
     m_tasks->StopAll(c);
     c->m_destroyed = true;
     m_objects.Remove(c);
-    if (c->m_behaviourIndex < m_behaviours.size() && m_behaviours[c->m_behaviourIndex] == c) {
-        m_behaviours[c->m_behaviourIndex] = nullptr;
+    if (c->m_updateIndex < m_updaters.size() && m_updaters[c->m_updateIndex] == c) {
+        m_updaters[c->m_updateIndex] = nullptr;
+        ++m_deadBehaviours;
+    }
+    if (c->m_lateUpdateIndex < m_lateUpdaters.size() && m_lateUpdaters[c->m_lateUpdateIndex] == c) {
+        m_lateUpdaters[c->m_lateUpdateIndex] = nullptr;
         ++m_deadBehaviours;
     }
 }
@@ -287,10 +299,12 @@ void Engine::CollectGarbage() {
     m_componentGraveyard.clear();
 }
 
-void Engine::CompactBehaviours() {
-    if (m_deadBehaviours < 256 && m_deadBehaviours * 4 < m_behaviours.size()) return;
-    std::erase(m_behaviours, nullptr);
-    for (size_t i = 0; i < m_behaviours.size(); ++i) m_behaviours[i]->m_behaviourIndex = i;
+void Engine::CompactUpdateLists() {
+    if (m_deadBehaviours < 256 && m_deadBehaviours * 4 < m_updaters.size() + m_lateUpdaters.size()) return;
+    std::erase(m_updaters, nullptr);
+    for (size_t i = 0; i < m_updaters.size(); ++i) m_updaters[i]->m_updateIndex = i;
+    std::erase(m_lateUpdaters, nullptr);
+    for (size_t i = 0; i < m_lateUpdaters.size(); ++i) m_lateUpdaters[i]->m_lateUpdateIndex = i;
     m_deadBehaviours = 0;
 }
 

@@ -136,16 +136,13 @@ public:
     // Deletes objects destroyed earlier; only called where no engine code holds them.
     void CollectGarbage();
 
-    // Every registered component, in creation order (entries become null once destroyed).
-    const std::vector<Component*>& Behaviours() const { return m_behaviours; }
-
 private:
     void RunHooks(FramePhase phase);
     void RunStarts();
     void DestroyGameObject(GameObject* go);
     void DestroyComponent(Component* c);
     void FlushDestroyQueue();
-    void CompactBehaviours();
+    void CompactUpdateLists();
     void Awaken(Component* c);
 
     EngineConfig m_config;
@@ -169,7 +166,9 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> m_services;
     std::vector<std::type_index> m_serviceOrder;
 
-    std::vector<Component*> m_behaviours;
+    // Components that override Update / LateUpdate, in creation order; null once destroyed.
+    std::vector<Component*> m_updaters;
+    std::vector<Component*> m_lateUpdaters;
     std::vector<Ref<Component>> m_pendingAwake;
     std::vector<Ref<Component>> m_pendingStart;
     int m_awakeBatch = 0;

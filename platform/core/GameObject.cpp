@@ -13,7 +13,7 @@ GameObject* GameObject::Create(const std::string& name, Scene* scene, bool rect)
     std::unique_ptr<Component> t = rect ? std::unique_ptr<Component>(new RectTransform())
                                         : std::unique_ptr<Component>(new Transform());
     go->m_transform = static_cast<Transform*>(t.get());
-    go->AttachComponent(std::move(t));
+    go->AttachComponent(std::move(t), 0);
     if (!scene) scene = SceneManager::GetActiveScenePtr();
     if (scene) scene->AddRoot(go);
     return go;
@@ -26,8 +26,9 @@ Scene* GameObject::scene() const {
     return root->m_scene;
 }
 
-Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
+Component* GameObject::AttachComponent(std::unique_ptr<Component> component, uint8_t callbacks) {
     Component* c = component.get();
+    c->m_callbacks = callbacks;
     c->m_gameObject = this;
     c->name = name;
     Engine::Current().Objects().Add(c);

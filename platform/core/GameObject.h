@@ -34,11 +34,16 @@ public:
     T* AddComponent() {
         static_assert(std::is_base_of_v<Component, T>);
         auto* c = new T();
-        AttachComponent(std::unique_ptr<Component>(c));
+        // A type that does not override Update or LateUpdate is left out of that loop.
+        uint8_t callbacks = 0;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) callbacks |= Component::kUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+            callbacks |= Component::kLateUpdate;
+        AttachComponent(std::unique_ptr<Component>(c), callbacks);
         return c;
     }
     // Adds an already constructed component (used by the component registry).
-    Component* AttachComponent(std::unique_ptr<Component> component);
+    Component* AttachComponent(std::unique_ptr<Component> component, uint8_t callbacks = Component::kAllCallbacks);
     void RemoveComponent(Component* c);  // used by DestroyImmediate on a component
 
     template <class T>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 
@@ -13,13 +14,22 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 }
 
 void Scene::AddRoot(GameObject* go) {
+    // A root's scene pointer is set exactly while it is in m_roots, so no search is needed.
+    if (go->transform()->parent() == nullptr && go->scene() == this) return;
     go->SetSceneInternal(this);
-    if (std::find(m_roots.begin(), m_roots.end(), go->transform()) == m_roots.end()) m_roots.push_back(go->transform());
+    m_roots.push_back(go->transform());
 }
 
 void Scene::RemoveRoot(GameObject* go) {
-    m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), go->transform()), m_roots.end());
+    // Searched from the back: teardown removes the newest roots first.
+    auto it = std::find(m_roots.rbegin(), m_roots.rend(), go->transform());
+    if (it != m_roots.rend()) m_roots.erase(std::next(it).base());
     if (go->scene() == this) go->SetSceneInternal(nullptr);
+}
+
+void Scene::DestroyAllRoots(Engine& engine) {
+    std::vector<GameObject*> roots = GetRootGameObjects();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) engine.DestroyNow(*it);
 }
 
 GameObject* Scene::FindByPath(const std::string& path) const {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class Engine;
 class GameObject;
 class Transform;
 
@@ -21,6 +22,8 @@ public:
     std::vector<Transform*>& RootTransformsMutable() { return m_roots; }
     void AddRoot(GameObject* go);
     void RemoveRoot(GameObject* go);
+    // Destroys every root object at once, newest first.
+    void DestroyAllRoots(Engine& engine);
     // Finds an object by slash path from a root ("Canvas/startPlay"), inactive ones included.
     GameObject* FindByPath(const std::string& path) const;
 

@@ -48,7 +48,7 @@ void SceneManagerState::Execute(Pending& p) {
             error = "scene not loaded: " + p.name;
         } else {
             Scene* s = it->get();
-            for (GameObject* root : s->GetRootGameObjects()) Engine::Current().DestroyNow(root);
+            s->DestroyAllRoots(Engine::Current());
             if (active == s) active = nullptr;
             scenes.erase(it);
             EnsureActiveScene();
@@ -82,8 +82,7 @@ bool SceneManagerState::LoadNow(const std::string& name, LoadSceneMode mode, std
         std::vector<Scene*> old;
         for (auto& s : scenes)
             if (s.get() != persistent) old.push_back(s.get());
-        for (Scene* s : old)
-            for (GameObject* root : s->GetRootGameObjects()) engine.DestroyNow(root);
+        for (Scene* s : old) s->DestroyAllRoots(engine);
         std::erase_if(scenes, [&](auto& s) { return s.get() != persistent; });
         active = nullptr;
     }
@@ -96,7 +95,7 @@ bool SceneManagerState::LoadNow(const std::string& name, LoadSceneMode mode, std
     engine.BeginAwakeBatch();
     bool ok = source->Build(name, *raw, error);
     if (!ok) {
-        for (GameObject* root : raw->GetRootGameObjects()) engine.DestroyNow(root);
+        raw->DestroyAllRoots(engine);
         engine.EndAwakeBatch();
         std::erase_if(scenes, [&](auto& s) { return s.get() == raw; });
         active = previousActive;

@@ -6,6 +6,7 @@
 
 #include "platform/core/physics/PhysicsWorld.h"
 #include "platform/input/InputDevice.h"
+#include "platform/net/NetService.h"
 #include "platform/resources/BuiltinSceneSource.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/EventSystem.h"
@@ -18,6 +19,7 @@ std::unique_ptr<Engine> StartEngine(RuntimeOptions options) {
     auto engine = std::make_unique<Engine>(std::move(options.config), std::move(options.clock));
     // Input first: the UI event system reads this frame's input in the same phase.
     InstallInput(*engine);
+    InstallNet(*engine);
     InstallUIEvents(*engine);
     InstallPhysics(*engine);
     InstallTweens(*engine);

@@ -1,0 +1,65 @@
+#include "platform/net/DownloadHandlerFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileWriter : public DownloadHandler::Writer {
+public:
+    FileWriter(std::string path, bool append, bool removeOnFailure)
+        : m_path(std::move(path)), m_append(append), m_removeOnFailure(removeOnFailure) {}
+    ~FileWriter() override {
+        if (m_file) std::fclose(m_file);
+    }
+
+    bool Open(std::string& error) override {
+        std::error_code ec;
+        fs::path parent = fs::path(m_path).parent_path();
+        if (!parent.empty()) fs::create_directories(parent, ec);
+        m_file = std::fopen(m_path.c_str(), m_append ? "ab" : "wb");
+        if (!m_file) {
+            error = "Cannot open " + m_path + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+
+    bool Write(const uint8_t* data, size_t size, std::string& error) override {
+        // Flushed per block, so the file length is what arrived if the app stops (resume reads it).
+        if (std::fwrite(data, 1, size, m_file) != size || std::fflush(m_file) != 0) {
+            error = "Cannot write " + m_path + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+
+    void Close(bool succeeded) override {
+        if (!m_file) return;  // never opened: leave whatever is there alone
+        std::fclose(m_file);
+        m_file = nullptr;
+        if (!succeeded && m_removeOnFailure) {
+            std::error_code ec;
+            fs::remove(m_path, ec);
+        }
+    }
+
+private:
+    std::string m_path;
+    bool m_append;
+    bool m_removeOnFailure;
+    std::FILE* m_file = nullptr;
+};
+
+}  // namespace
+
+DownloadHandlerFile::DownloadHandlerFile(std::string path, bool append)
+    : m_path(std::move(path)), m_append(append) {}
+
+std::unique_ptr<DownloadHandler::Writer> DownloadHandlerFile::CreateWriter() {
+    return std::make_unique<FileWriter>(m_path, m_append, removeFileOnAbort);
+}
