@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/net/LoopbackHttpServer.h"
+#include "testing/LoopbackHttpServer.h"
 #include "testing/EngineFixture.h"
 
 using SteadyClock = std::chrono::steady_clock;

@@ -14,7 +14,7 @@
 #include "platform/net/DownloadHandlerBuffer.h"
 #include "platform/net/DownloadHandlerFile.h"
 #include "platform/net/DownloadHandlerScript.h"
-#include "platform/net/LoopbackHttpServer.h"
+#include "testing/LoopbackHttpServer.h"
 #include "platform/net/NetService.h"
 #include "platform/runtime/Runtime.h"
 #include "testing/EngineFixture.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 for the network tests (header only, included by tests alone).
+// A small HTTP server on 127.0.0.1 for tests that talk to the network (header only, tests alone).
 // Routes:
 //   /body/N            N bytes of Pattern()
 //   /echo              the X-Test request header as the body
