@@ -255,7 +255,8 @@ GameObject* DocumentLoader::BuildObject(const nlohmann::json& entry, Transform* 
 
     static const char* const kKeys[] = {"name", "active",     "layer",    "tag",      "transform",
                                         "rect", "components", "children", "template", "comment"};
-    for (auto& [key, value] : entry.items()) {
+    for (auto& item : entry.items()) {
+        const std::string& key = item.key();
         if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) ==
             std::end(kKeys)) {
             Fail("unknown key '" + key +
