@@ -2,6 +2,8 @@
 
 #include "app/ServiceSettings.h"
 
+const Hash128 Constants::HASH_NONE = Hash128::Parse("HASH_NONE_KEY");
+
 std::string Constants::ASSETBUNDLE_URL() {
     return ServiceSettings::Current().contentUrl();
 }

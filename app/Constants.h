@@ -3,6 +3,8 @@
 // The addresses are settings (see ServiceSettings), so they are read through functions.
 #include <string>
 
+#include "platform/bundle/Hash128.h"
+
 class Constants {
 public:
     inline static const std::string SCENE_START = "Start";
@@ -21,9 +23,9 @@ public:
     inline static const std::string APP_VERSION = "1.7.1";
     inline static const std::string VERSION_INVALID = "-1";
 
-    // FIXME: HASH_NONE is the Hash128 parsed from this text; it becomes a Hash128 constant once the
-    // bundle hash type exists. Until then callers parse HASH_NONE_KEY themselves.
     inline static const std::string HASH_NONE_KEY = "HASH_NONE_KEY";
+    // The hash parsed from HASH_NONE_KEY: the server's hash list has no hash for a bundle.
+    static const Hash128 HASH_NONE;
 
     // Content server base, its path ending in "/QKAR".
     static std::string ASSETBUNDLE_URL();

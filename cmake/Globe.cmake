@@ -71,7 +71,9 @@ function(globe_finish_tests)
     target_compile_options(${exe} PRIVATE ${GLOBE_WARNINGS})
     target_link_libraries(${exe} PRIVATE globe_testing GTest::gtest GTest::gmock GTest::gtest_main)
     globe_link_all(${exe})
+    # A folder may add test properties, e.g. a lock for tests that share the display.
+    get_property(extra GLOBAL PROPERTY GLOBE_TEST_PROPERTIES_${lib})
     gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "GLOBE_RESOURCES=${GLOBE_RESOURCES_DIR}")
+                         PROPERTIES ENVIRONMENT "GLOBE_RESOURCES=${GLOBE_RESOURCES_DIR}" ${extra})
   endforeach()
 endfunction()

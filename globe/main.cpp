@@ -1,13 +1,30 @@
-// The globe app. For now the headless front end only; the desktop window comes with its own front end.
+// The globe app: a desktop window by default, or the same app without a window (--headless),
+// driven by a scenario script.
 #include <cstring>
 #include <iostream>
 
 #include "app/ServiceSettings.h"
+#include "desktop/DesktopApp.h"
 #include "headless/HeadlessApp.h"
 
 static void Usage() {
-    std::cout << "usage: globe --headless [--data-dir DIR] [--screen WxH] [--frames N] [--script FILE] [--verbose]\n"
-                 "             [--content-url URL] [--version-url URL] [--weather-url URL]\n";
+    std::cout << "usage: globe [--data-dir DIR] [--screen WxH] [--fullscreen] [--frames N] [--script FILE]\n"
+                 "             [--screenshot-after SECONDS FILE] [--max-fps N] [--report-fps] [--verbose]\n"
+                 "       globe --headless [--data-dir DIR] [--screen WxH] [--frames N] [--script FILE] "
+                 "[--verbose]\n"
+                 "  both also take [--content-url URL] [--version-url URL] [--weather-url URL]\n"
+                 "  In the window, Ctrl+drag makes a two-finger pinch and turn; Escape is the back key.\n";
+}
+
+static int RunHeadlessFrom(int argc, char** argv) {
+    HeadlessOptions options;
+    std::string error;
+    if (!ParseHeadlessOptions(argc, argv, options, error)) {
+        std::cerr << "globe: " << error << "\n";
+        Usage();
+        return 2;
+    }
+    return RunHeadless(options, std::cout, std::cerr);
 }
 
 int main(int argc, char** argv) {
@@ -20,13 +37,20 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--headless")) headless = true;
     }
     ServiceSettings::Configure(argc, argv);
-    HeadlessOptions options;
+    if (headless) return RunHeadlessFrom(argc, argv);
+
+    DesktopOptions options;
     std::string error;
-    if (!ParseHeadlessOptions(argc, argv, options, error)) {
+    if (!ParseDesktopOptions(argc, argv, options, error)) {
         std::cerr << "globe: " << error << "\n";
         Usage();
         return 2;
     }
-    if (!headless) std::cerr << "globe: this build has no desktop front end yet; running headless\n";
-    return RunHeadless(options, std::cout, std::cerr);
+    std::string why;
+    if (!DisplayAvailable(why)) {
+        std::cerr << "globe: no display (" << why << "); running without a window, as --headless\n";
+        if (!options.screenshotFile.empty()) std::cerr << "globe: no window, so no screenshot is taken\n";
+        return RunHeadlessFrom(argc, argv);
+    }
+    return RunDesktop(options, std::cout, std::cerr);
 }

@@ -10,12 +10,24 @@
 //   /cut/N/K           announces N bytes, sends K and closes the connection
 //   /status/C          status C with a short text body
 //   /redirect          to /body/100;  /redirect-file  to file:///etc/passwd
+//   /files/PATH        PATH below the folder given to ServeFolder(); Range requests answered with
+//                      206 and the rest; 404 for a missing file or a path that leaves the folder
+//   /faulty/PATH       the same files, bent by SetFaults(): a forced status, a connection closed
+//                      after N body bytes, a Range answered with 200, a 206 from the wrong start
+// Version service stand-in (app version check):
+//   /vs.php, /Services/version/vs.php   the body set by SetVersionAnswer() ("false" at first); each
+//                      request target is recorded for VersionRequests()
 #include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -89,6 +101,88 @@ public:
         m_server.Get("/redirect-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/passwd");
         });
+        m_server.Get(R"(/files/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string relative = req.matches[1];
+            std::string folder;
+            {
+                std::lock_guard lock(m_mutex);
+                m_fileRequests.push_back(relative);
+                folder = m_folder;
+            }
+            namespace fs = std::filesystem;
+            fs::path path = fs::path(folder) / relative;
+            std::error_code ec;
+            bool inside = !folder.empty() && relative.find("..") == std::string::npos && relative[0] != '/';
+            if (!inside || !fs::is_regular_file(path, ec)) {
+                res.status = 404;
+                res.set_content("Not Found", "text/plain");
+                return;
+            }
+            std::ifstream in(path, std::ios::binary);
+            // cpp-httplib cuts the Range out of the full body and answers 206 itself.
+            res.set_content(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                            "application/octet-stream");
+        });
+        m_server.Get(R"(/faulty/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+            Record(req);
+            std::string relative = req.matches[1];
+            std::string folder;
+            Faults faults;
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_faultyRequests;
+                folder = m_folder;
+                faults = m_faults;
+            }
+            // Ranges are answered here rather than by cpp-httplib, so that they can be bent; the
+            // request object is the server's own, only handed over as const.
+            const_cast<httplib::Request&>(req).ranges.clear();
+            namespace fs = std::filesystem;
+            fs::path path = fs::path(folder) / relative;
+            std::error_code ec;
+            bool inside = !folder.empty() && relative.find("..") == std::string::npos && relative[0] != '/';
+            if (faults.status != 0 || !inside || !fs::is_regular_file(path, ec)) {
+                res.status = faults.status != 0 ? static_cast<int>(faults.status) : 404;
+                res.set_content("status " + std::to_string(res.status), "text/plain");
+                return;
+            }
+            std::ifstream in(path, std::ios::binary);
+            auto body = std::make_shared<std::string>(std::istreambuf_iterator<char>(in),
+                                                      std::istreambuf_iterator<char>());
+            std::string range = req.get_header_value("Range");
+            size_t size = body->size();
+            if (!range.empty() && !faults.ignoreRange && range.rfind("bytes=", 0) == 0) {
+                size_t asked = std::stoull(range.substr(6));
+                size_t start = asked + static_cast<size_t>(faults.rangeShift);
+                if (start >= size) {
+                    res.status = 416;
+                    res.set_header("Content-Range", "bytes */" + std::to_string(size));
+                    return;
+                }
+                res.status = 206;
+                res.set_header("Content-Range", "bytes " + std::to_string(start) + "-" +
+                                                    std::to_string(size - 1) + "/" + std::to_string(size));
+                body = std::make_shared<std::string>(body->substr(start));
+            }
+            int64_t cut = faults.cutAfter;
+            res.set_content_provider(
+                body->size(), "application/octet-stream",
+                [body, cut](size_t offset, size_t length, httplib::DataSink& sink) {
+                    size_t limit = cut < 0 ? body->size() : std::min(body->size(), static_cast<size_t>(cut));
+                    if (offset >= limit) return false;  // drops the connection
+                    size_t n = std::min({length, limit - offset, size_t{64 * 1024}});
+                    return sink.write(body->data() + offset, n);
+                });
+        });
+        // ---- Version service stand-in ----
+        for (const char* path : {"/vs.php", "/Services/version/vs.php"}) {
+            m_server.Get(path, [this](const httplib::Request& req, httplib::Response& res) {
+                std::lock_guard lock(m_mutex);
+                m_versionRequests.push_back(req.target);
+                res.set_content(m_versionAnswer, "text/plain");
+            });
+        }
+        // ---- end of the version service stand-in ----
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         for (int i = 0; i < 500 && !m_server.is_running(); ++i)
@@ -106,11 +200,53 @@ public:
         return "http://127.0.0.1:" + std::to_string(m_port) + path;
     }
 
-    // The headers of the last request to /echo or /range.
+    // The folder that /files/ serves.
+    void ServeFolder(const std::string& folder) {
+        std::lock_guard lock(m_mutex);
+        m_folder = folder;
+    }
+    // The paths asked of /files/, in order, and how often one was asked.
+    std::vector<std::string> FileRequests() {
+        std::lock_guard lock(m_mutex);
+        return m_fileRequests;
+    }
+    int FileRequestCount(const std::string& relative) {
+        std::lock_guard lock(m_mutex);
+        return static_cast<int>(std::count(m_fileRequests.begin(), m_fileRequests.end(), relative));
+    }
+
+    // How /faulty/ bends its answers; read at each request.
+    struct Faults {
+        long status = 0;           // answer this status instead of the file (0: the file)
+        int64_t cutAfter = -1;     // close the connection after this many body bytes (-1: never)
+        bool ignoreRange = false;  // answer a Range request with 200 and the whole file
+        int64_t rangeShift = 0;    // answer a Range request from this many bytes past the asked start
+    };
+    void SetFaults(const Faults& faults) {
+        std::lock_guard lock(m_mutex);
+        m_faults = faults;
+    }
+    int FaultyRequestCount() {
+        std::lock_guard lock(m_mutex);
+        return m_faultyRequests;
+    }
+
+    // The headers of the last request to /echo, /range or /faulty.
     std::string LastHeader(const std::string& name) {
         std::lock_guard lock(m_mutex);
         auto it = m_lastHeaders.find(name);
         return it == m_lastHeaders.end() ? std::string() : it->second;
+    }
+
+    // ---- Version service stand-in ----
+    void SetVersionAnswer(const std::string& body) {
+        std::lock_guard lock(m_mutex);
+        m_versionAnswer = body;
+    }
+    // The targets ("/vs.php?v=1.7.1&pn=globe") asked of the version service, in order.
+    std::vector<std::string> VersionRequests() {
+        std::lock_guard lock(m_mutex);
+        return m_versionRequests;
     }
 
 private:
@@ -136,4 +272,11 @@ private:
     std::atomic<bool> m_stopping{false};
     std::mutex m_mutex;
     std::map<std::string, std::string> m_lastHeaders;
+    std::string m_folder;
+    std::vector<std::string> m_fileRequests;
+    Faults m_faults;
+    int m_faultyRequests = 0;
+    // Version service stand-in.
+    std::string m_versionAnswer = "false";
+    std::vector<std::string> m_versionRequests;
 };

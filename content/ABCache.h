@@ -1,0 +1,73 @@
+#pragma once
+// The bundle cache: downloaded bundles and plain files in "{persistent data}/AssetBundles", with
+// one index file, "mainfest.json", holding a record per download (address, local file, content
+// hash, state). The index lives in memory per engine and is rewritten whole on every change.
+//
+//   ABCache::Init();                                   // once, by the module downloader
+//   std::string path = ABCache::GetAssetBundleLocalPath(key);
+//   ABCache::AddOrSetAssetBundle(key, hash, AssetBundleState::Done);
+//
+// Safety: the file name of a key (the text after its last "/") must stay inside the cache folder
+// and must not collide with the index or a partial download; keys that fail this get no local
+// path and no record. A record read from disk always points at its key's file in the cache
+// folder, whatever "fileName" the file said, so removing records never deletes outside it.
+// The index is written to a temporary file, flushed to disk and renamed over the old one; an
+// index that cannot be read or parsed is renamed aside (kept for inspection) and the cache
+// starts empty.
+//
+// Main thread only. Every call first runs Init() when no Init() has run in this engine yet.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "content/ABFile.h"
+#include "content/AssetBundleState.h"
+#include "platform/bundle/Hash128.h"
+#include "platform/core/Engine.h"
+
+class ABCache {
+public:
+    // The index file name, spelled so.
+    inline static const std::string manifest = "mainfest.json";
+    // Ending of a partial download beside its final file.
+    inline static const std::string kPartialSuffix = ".abtmp";
+
+    // Reads the index (creating the folder and an empty index on first start).
+    static void Init();
+
+    // "{persistent data}/AssetBundles"; set by Init().
+    static const std::string& SAVE_DIR();
+    static std::string GetAssetBundleFolder();
+    static std::string GetMainfestFilePath();
+    // The records in index order (a key added anew goes to the end).
+    static const std::vector<ABFile>& cacheDict();
+
+    // Writes every record to the index file; false (logged) when it cannot.
+    static bool Commit();
+
+    // "{SAVE_DIR}/{file name of key}"; "" when that name is not safe to use.
+    static std::string GetAssetBundleLocalPath(const std::string& key);
+    // Sets the record's hash and state, creating it when missing, then commits. False, and no
+    // record, for a key whose file name is not safe.
+    static bool AddOrSetAssetBundle(const std::string& key, const Hash128& hash, AssetBundleState state);
+    // Deletes the record's file (and partial file) and the record; the index is not rewritten.
+    static void RemoveAssetBundle(const std::string& key);
+
+    static std::string GetSavedAssetBundle(const std::string& key);
+    static AssetBundleState GetAssetBundleState(const std::string& key);
+    // The record's hash parsed; the all-zero hash without a record.
+    static Hash128 GetAssetBundleHash(const std::string& key);
+
+    // The text after the last "/" of a key.
+    static std::string FileNameOfKey(const std::string& key);
+    // A name that stays in the cache folder and is no name the cache keeps for itself.
+    static bool IsSafeFileName(const std::string& name);
+};
+
+// Per-engine state behind ABCache.
+struct ABCacheState : EngineService {
+    bool initialised = false;
+    std::string SAVE_DIR;
+    std::vector<ABFile> files;
+    std::unordered_map<std::string, size_t> index;  // key -> position in files
+};

@@ -1,0 +1,200 @@
+#include "content/ABCache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "testing/EngineFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+const std::string kBase = "http://127.0.0.1:9/QKAR/Android/";
+
+class ABCacheTest : public EngineFixture {
+protected:
+    std::string Folder() const { return dataDir + "/AssetBundles"; }
+    std::string Index() const { return Folder() + "/mainfest.json"; }
+};
+
+TEST_F(ABCacheTest, FirstStartCreatesTheFolderAndAnEmptyIndex) {
+    ASSERT_FALSE(fs::exists(Folder()));
+    ABCache::Init();
+    EXPECT_EQ(ABCache::SAVE_DIR(), Folder());
+    EXPECT_EQ(ABCache::GetMainfestFilePath(), Index());
+    EXPECT_TRUE(fs::is_directory(Folder()));
+    EXPECT_EQ(ReadText(Index()), R"({"files":[]})");
+    EXPECT_TRUE(ABCache::cacheDict().empty());
+    // Only the index: no temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);
+}
+
+TEST_F(ABCacheTest, IndexTextIsCompactWithMembersInOrder) {
+    ABCache::Init();
+    Hash128 common = Hash128::Compute("common bytes");
+    Hash128 fonts = Hash128::Compute("fonts bytes");
+    ASSERT_TRUE(ABCache::AddOrSetAssetBundle(kBase + "common", common, AssetBundleState::Done));
+    ASSERT_TRUE(ABCache::AddOrSetAssetBundle(kBase + "fonts", fonts, AssetBundleState::BreakPoint));
+    // Updating keeps the record's place.
+    ASSERT_TRUE(ABCache::AddOrSetAssetBundle(kBase + "common", common, AssetBundleState::Init));
+
+    std::string expected = R"({"files":[{"key":")" + kBase + R"(common","fileName":")" + Folder() +
+                           R"(/common","hash":")" + common.ToString() + R"(","state":3},{"key":")" + kBase +
+                           R"(fonts","fileName":")" + Folder() + R"(/fonts","hash":")" + fonts.ToString() +
+                           R"(","state":1}]})";
+    EXPECT_EQ(ReadText(Index()), expected);
+
+    // Init reads the same records back from the file.
+    ABCache::Init();
+    EXPECT_EQ(ABCache::GetAssetBundleState(kBase + "common"), AssetBundleState::Init);
+    EXPECT_EQ(ABCache::GetAssetBundleHash(kBase + "fonts"), fonts);
+    EXPECT_EQ(ABCache::GetSavedAssetBundle(kBase + "fonts"), Folder() + "/fonts");
+}
+
+TEST_F(ABCacheTest, LookupsOfUnknownKeysAnswerEmpty) {
+    ABCache::Init();
+    ABCache::AddOrSetAssetBundle(kBase + "common", Hash128::Compute("x"), AssetBundleState::Done);
+    // Keys match as text exactly.
+    for (const std::string& key : {kBase + "Common", kBase + "common/", std::string("common")}) {
+        EXPECT_EQ(ABCache::GetAssetBundleState(key), AssetBundleState::None) << key;
+        EXPECT_EQ(ABCache::GetAssetBundleHash(key), Hash128()) << key;
+        EXPECT_EQ(ABCache::GetSavedAssetBundle(key), "") << key;
+    }
+}
+
+TEST_F(ABCacheTest, DuplicateKeysInTheIndexTheLaterWins) {
+    Hash128 first = Hash128::Compute("first");
+    Hash128 second = Hash128::Compute("second");
+    WriteText(Index(), R"({"files":[{"key":")" + kBase + R"(common","fileName":"x","hash":")" +
+                           first.ToString() + R"(","state":1},{"key":")" + kBase +
+                           R"(fonts","fileName":"y","hash":"","state":2},)" + R"({"key":")" + kBase +
+                           R"(common","fileName":"z","hash":")" + second.ToString() + R"(","state":2}]})");
+    ABCache::Init();
+    ASSERT_EQ(ABCache::cacheDict().size(), 2u);
+    EXPECT_EQ(ABCache::cacheDict()[0].key, kBase + "common");
+    EXPECT_EQ(ABCache::GetAssetBundleState(kBase + "common"), AssetBundleState::Done);
+    EXPECT_EQ(ABCache::GetAssetBundleHash(kBase + "common"), second);
+    // Whatever the index said, a record's file is its key's file in the cache folder.
+    EXPECT_EQ(ABCache::GetSavedAssetBundle(kBase + "common"), Folder() + "/common");
+}
+
+TEST_F(ABCacheTest, AnIndexThatCannotBeParsedIsMovedAsideAndTheCacheStartsEmpty) {
+    const std::vector<std::string> damaged = {"",      "{\"files\":[",   "not json",
+                                              "[1,2]", R"({"files":3})", "\"text\""};
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        fs::remove_all(Folder());
+        WriteText(Index(), text);
+        ABCache::Init();
+        EXPECT_TRUE(ABCache::cacheDict().empty());
+        EXPECT_EQ(ReadText(Index()), R"({"files":[]})");
+        ASSERT_TRUE(fs::exists(Index() + ".corrupt"));
+        EXPECT_EQ(ReadText(Index() + ".corrupt"), text);
+    }
+    // A second damaged index does not replace the first one kept.
+    WriteText(Index(), "again");
+    ABCache::Init();
+    EXPECT_EQ(ReadText(Index() + ".corrupt"), "\"text\"");
+    EXPECT_EQ(ReadText(Index() + ".corrupt.1"), "again");
+}
+
+TEST_F(ABCacheTest, AnIndexThatCannotBeReadIsMovedAside) {
+    fs::create_directories(Index());  // a folder where the file should be
+    ABCache::Init();
+    EXPECT_TRUE(fs::is_directory(Index() + ".corrupt"));
+    EXPECT_EQ(ReadText(Index()), R"({"files":[]})");
+}
+
+TEST_F(ABCacheTest, UnsafeFileNamesGetNoPathAndNoRecord) {
+    ABCache::Init();
+    const std::vector<std::string> keys = {
+        "",
+        kBase,  // nothing after the last "/"
+        kBase + "..",
+        kBase + ".",
+        "..",
+        kBase + "..\\..\\etc\\passwd",
+        kBase + "C:evil",
+        kBase + "mainfest.json",
+        kBase + "mainfest.json.tmp",
+        kBase + "common.abtmp",
+        kBase + std::string("nul\0byte", 8),
+        kBase + "line\nbreak",
+    };
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(ABCache::GetAssetBundleLocalPath(key), "");
+        EXPECT_FALSE(ABCache::AddOrSetAssetBundle(key, Hash128::Compute("x"), AssetBundleState::Done));
+        EXPECT_EQ(ABCache::GetAssetBundleState(key), AssetBundleState::None);
+    }
+    EXPECT_EQ(ReadText(Index()), R"({"files":[]})");
+    EXPECT_EQ(ABCache::GetAssetBundleLocalPath(kBase + "bankuai.mp4"), Folder() + "/bankuai.mp4");
+}
+
+TEST_F(ABCacheTest, RecordsReadFromDiskNeverReachOutsideTheFolder) {
+    std::string victim = dataDir + "/victim";
+    WriteText(victim, "keep me");
+    WriteText(Index(), R"({"files":[{"key":")" + kBase + R"(common","fileName":")" + victim +
+                           R"(","hash":"","state":2},{"key":")" + kBase + R"(..","fileName":")" + victim +
+                           R"(","hash":"","state":2}]})");
+    ABCache::Init();
+    ASSERT_EQ(ABCache::cacheDict().size(), 1u);
+    EXPECT_EQ(ABCache::GetSavedAssetBundle(kBase + "common"), Folder() + "/common");
+    ABCache::RemoveAssetBundle(kBase + "common");
+    EXPECT_EQ(ReadText(victim), "keep me");
+    // The corrected index was written back at once.
+    ABCache::Init();
+    EXPECT_EQ(ABCache::cacheDict().size(), 1u);
+    EXPECT_EQ(ABCache::cacheDict()[0].fileName, Folder() + "/common");
+}
+
+TEST_F(ABCacheTest, RemoveDeletesFileAndPartialButLeavesTheIndexUntilCommit) {
+    ABCache::Init();
+    std::string key = kBase + "dinosaur-models";
+    ABCache::AddOrSetAssetBundle(key, Hash128::Compute("x"), AssetBundleState::Done);
+    ABCache::AddOrSetAssetBundle(kBase + "fonts", Hash128::Compute("y"), AssetBundleState::Done);
+    std::string file = ABCache::GetSavedAssetBundle(key);
+    WriteText(file, "bundle");
+    WriteText(file + ".abtmp", "partial");
+    std::string before = ReadText(Index());
+
+    ABCache::RemoveAssetBundle(key);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(file + ".abtmp"));
+    EXPECT_EQ(ABCache::GetAssetBundleState(key), AssetBundleState::None);
+    EXPECT_EQ(ABCache::GetAssetBundleState(kBase + "fonts"), AssetBundleState::Done);
+    EXPECT_EQ(ReadText(Index()), before);
+
+    // A record whose file is already gone is just removed.
+    ABCache::RemoveAssetBundle(kBase + "fonts");
+    ASSERT_TRUE(ABCache::Commit());
+    EXPECT_EQ(ReadText(Index()), R"({"files":[]})");
+}
+
+TEST_F(ABCacheTest, RecordsOfOddTypesKeepTheirDefaults) {
+    WriteText(Index(), R"({"files":[{"key":")" + kBase + R"(a","hash":7,"state":"2","extra":true},)" +
+                           R"({"key":")" + kBase + R"(b","state":9},5,{"key":")" + kBase +
+                           R"(c","state":2}]})");
+    ABCache::Init();
+    ASSERT_EQ(ABCache::cacheDict().size(), 3u);
+    EXPECT_EQ(ABCache::GetAssetBundleState(kBase + "a"), AssetBundleState::None);
+    EXPECT_EQ(ABCache::cacheDict()[0].hash, "");
+    EXPECT_EQ(ABCache::GetAssetBundleState(kBase + "b"), AssetBundleState::None);
+    EXPECT_EQ(ABCache::GetAssetBundleState(kBase + "c"), AssetBundleState::Done);
+}
+
+}  // namespace

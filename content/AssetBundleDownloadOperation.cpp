@@ -1,0 +1,13 @@
+#include "content/AssetBundleDownloadOperation.h"
+
+namespace AssetBundles {
+
+bool AssetBundleDownloadOperation::Step() {
+    if (!done && downloadIsDone()) {
+        FinishDownload();
+        done = true;
+    }
+    return !done;
+}
+
+}  // namespace AssetBundles

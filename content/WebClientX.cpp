@@ -1,0 +1,5 @@
+#include "content/WebClientX.h"
+
+WebClientX::WebClientX() {
+    Timeout = kTimeoutMs;
+}

@@ -1,0 +1,389 @@
+#include "desktop/DesktopApp.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "desktop/DesktopVerbs.h"
+#include "desktop/Screenshot.h"
+#include "desktop/SdlAudio.h"
+#include "desktop/SdlInput.h"
+#include "desktop/gl/GlRenderer.h"
+#include "headless/ScenarioRunner.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/Application.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
+#include "platform/runtime/Runtime.h"
+
+static bool ParseInt(const std::string& s, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || !end || *end != '\0' || v < -1000000 || v > 1000000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+static bool ParseSeconds(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == '\0' && out >= 0 && out < 1e6;
+}
+
+bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, o.frames) || o.frames < 0) {
+                error = "--frames needs a whole number, got '" + v + "'";
+                return false;
+            }
+        } else if (a == "--screen") {
+            if (!value(v)) return false;
+            size_t x = v.find('x');
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
+                !ParseInt(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0) {
+                error = "--screen needs WIDTHxHEIGHT, got '" + v + "'";
+                return false;
+            }
+        } else if (a == "--screenshot-after") {
+            if (!value(v)) return false;
+            if (!ParseSeconds(v, o.screenshotAfter)) {
+                error = "--screenshot-after needs a number of seconds, got '" + v + "'";
+                return false;
+            }
+            if (!value(o.screenshotFile)) return false;
+        } else if (a == "--max-fps") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, o.maxFps) || o.maxFps < 0) {
+                error = "--max-fps needs a whole number (0: no limit), got '" + v + "'";
+                return false;
+            }
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--report-fps") {
+            o.reportFps = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        }
+    }
+    return true;
+}
+
+// With only an X display named, SDL is told so; probing Wayland first just prints complaints.
+static void PickVideoDriver() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (x11 && *x11 && (!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+}
+
+bool DisplayAvailable(std::string& why) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    PickVideoDriver();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = std::string("the display cannot be opened: ") + SDL_GetError();
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+struct DesktopApp::State {
+    DesktopOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+    std::unique_ptr<Engine> engine;
+    GlRenderer renderer;
+    SdlInput input;
+    int pixelWidth = 0, pixelHeight = 0;
+    bool closed = false;
+
+    std::string screenshotPath;  // requested for the next frame
+    std::string screenshotError;
+    bool timedShotDone = false;
+    std::ostream* log = nullptr;
+
+    std::chrono::steady_clock::time_point opened;
+    std::chrono::steady_clock::time_point firstFrame;
+    std::chrono::steady_clock::time_point nextFrame;
+    long frames = 0;
+
+    void UpdateSizes() {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GL_GetDrawableSize(window, &pixelWidth, &pixelHeight);
+        input.SetSizes(ww, wh, pixelWidth, pixelHeight);
+        if (engine) Screen::SetResolution(pixelWidth, pixelHeight);
+    }
+
+    void SaveShot(const std::string& path) {
+        std::vector<uint8_t> pixels = Screenshot::ReadFramebuffer(pixelWidth, pixelHeight);
+        screenshotError.clear();
+        if (!Screenshot::WritePng(path, pixelWidth, pixelHeight, pixels, true, screenshotError)) {
+            Debug::LogError("[Desktop] " + screenshotError);
+        } else if (log) {
+            *log << "globe: wrote the screenshot " << path << " (" << pixelWidth << "x" << pixelHeight
+                 << ")\n";
+            log->flush();
+        }
+    }
+
+    void Pace() {
+        int fps = options.maxFps >= 0 ? options.maxFps : Application::targetFrameRate();
+        auto now = std::chrono::steady_clock::now();
+        if (fps <= 0) {
+            nextFrame = now;
+            return;
+        }
+        auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1.0 / fps));
+        nextFrame += period;
+        if (nextFrame > now) {
+            std::this_thread::sleep_until(nextFrame);
+        } else if (now - nextFrame > period * 4) {
+            // Far behind (a stall, a slow frame): start counting again instead of racing to catch up.
+            nextFrame = now;
+        }
+    }
+};
+
+DesktopApp::DesktopApp() : m_state(std::make_unique<State>()) {}
+DesktopApp::~DesktopApp() {
+    Close();
+}
+
+bool DesktopApp::Open(const DesktopOptions& options, std::string& error) {
+    State& s = *m_state;
+    s.options = options;
+    // A touch screen sends fingers; SDL's mouse copies of them would press everything twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    PickVideoDriver();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return false;
+    }
+    s.videoStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s.window = SDL_CreateWindow("AR 地球仪", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, flags);
+    if (!s.window) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    s.context = SDL_GL_CreateContext(s.window);
+    if (!s.context) {
+        error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+        Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(s.window, s.context);
+    SDL_GL_SetSwapInterval(options.maxFps == 0 ? 0 : 1);
+
+    RuntimeOptions ro;
+    ro.config.dataPath = options.dataDir.empty() ? DefaultDataPath() : options.dataDir;
+    ro.config.resourcesPath = DefaultResourcesPath();
+    SDL_GL_GetDrawableSize(s.window, &s.pixelWidth, &s.pixelHeight);
+    ro.config.screenWidth = s.pixelWidth;
+    ro.config.screenHeight = s.pixelHeight;
+    ro.clock = std::make_unique<RealClock>();
+    s.engine = StartEngine(std::move(ro));
+    s.engine->Log().echo = options.verbose;
+    s.UpdateSizes();
+
+    if (!s.renderer.Init(error)) {
+        error = "the renderer does not start: " + error;
+        Close();
+        return false;
+    }
+    s.engine->AddFrameHook(FramePhase::Render, [&s] { s.renderer.Render(s.pixelWidth, s.pixelHeight); });
+
+    // The mixer logs a device that does not open; the app then plays silently.
+    InstallAudio(*s.engine);
+    std::string audioError;
+    s.engine->Service<AudioMixer>().Attach(std::make_unique<SdlAudio>(), audioError);
+
+    Debug::Log("[Desktop] renderer " + s.renderer.RendererString());
+    s.opened = std::chrono::steady_clock::now();
+    s.nextFrame = s.opened;
+    return true;
+}
+
+void DesktopApp::Step() {
+    State& s = *m_state;
+    if (!running()) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            s.closed = true;
+        } else if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                s.UpdateSizes();
+        } else {
+            s.input.Handle(e);
+        }
+    }
+    if (s.closed) {
+        s.engine->RequestQuit();
+        return;
+    }
+    if (s.frames == 0) s.firstFrame = std::chrono::steady_clock::now();
+    s.engine->Frame();
+    ++s.frames;
+
+    if (!s.screenshotPath.empty()) {
+        s.SaveShot(s.screenshotPath);
+        s.screenshotPath.clear();
+    }
+    if (!s.timedShotDone && s.options.screenshotAfter >= 0 &&
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - s.opened).count() >=
+            s.options.screenshotAfter) {
+        s.timedShotDone = true;
+        s.SaveShot(s.options.screenshotFile);
+    }
+    SDL_GL_SwapWindow(s.window);
+    s.Pace();
+}
+
+void DesktopApp::Close() {
+    State& s = *m_state;
+    if (s.engine) {
+        // Sound stops before the engine's sources and clips go.
+        if (auto* mixer = s.engine->FindService<AudioMixer>()) mixer->Detach();
+        s.engine.reset();
+    }
+    if (s.context) SDL_GL_DeleteContext(s.context);
+    s.context = nullptr;
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+    if (s.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    s.videoStarted = false;
+}
+
+bool DesktopApp::running() const {
+    return m_state->engine && !m_state->closed && !m_state->engine->QuitRequested();
+}
+Engine& DesktopApp::engine() {
+    return *m_state->engine;
+}
+std::string DesktopApp::RendererString() {
+    return m_state->renderer.RendererString();
+}
+void DesktopApp::RequestScreenshot(const std::string& path) {
+    m_state->screenshotPath = path;
+}
+const std::string& DesktopApp::screenshotError() const {
+    return m_state->screenshotError;
+}
+bool DesktopApp::timedScreenshotTaken() const {
+    return m_state->timedShotDone;
+}
+long DesktopApp::framesDrawn() const {
+    return m_state->frames;
+}
+void DesktopApp::set_log(std::ostream* out) {
+    m_state->log = out;
+}
+
+double DesktopApp::MeasuredFps() const {
+    if (m_state->frames < 2) return 0;
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_state->firstFrame).count();
+    return seconds > 0 ? static_cast<double>(m_state->frames) / seconds : 0;
+}
+
+int RunDesktop(const DesktopOptions& o, std::ostream& out, std::ostream& err) {
+    std::string scriptText;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script, std::ios::binary);
+        if (!in) {
+            err << "globe: cannot read the script " << o.script << "\n";
+            return 2;
+        }
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        scriptText = ss.str();
+    }
+
+    DesktopApp app;
+    std::string error;
+    if (!app.Open(o, error)) {
+        err << "globe: " << error << "\n";
+        return 1;
+    }
+    app.set_log(&out);
+    out << "globe: renderer " << app.RendererString() << "\n";
+
+    ScenarioRunner runner(
+        app.engine(), [&app] { app.Step(); }, out);
+    AddCoreVerbs(runner);
+    AddDesktopVerbs(runner, app);
+    if (!o.script.empty() && !runner.Load(scriptText, o.script, error)) {
+        err << "globe: " << error << "\n";
+        return 2;
+    }
+    if (!SceneManager::LoadSceneImmediate("Start", LoadSceneMode::Single, &error)) {
+        err << "globe: cannot open the start scene: " << error << "\n";
+        return 1;
+    }
+
+    auto report = [&] {
+        if (o.reportFps)
+            out << "globe: " << app.framesDrawn() << " frames at " << app.MeasuredFps() << " fps\n";
+    };
+    int code = 0;
+    if (!o.script.empty()) {
+        if (!runner.Run(error)) {
+            err << "globe: " << error << "\n";
+            code = 1;
+        } else {
+            if (o.frames > 0) runner.Frames(o.frames);
+            out << "globe: scenario " << o.script << " passed\n";
+        }
+    } else if (o.frames >= 0) {
+        runner.Frames(o.frames);
+        out << "globe: ran " << app.framesDrawn() << " frames, active scene "
+            << SceneManager::GetActiveSceneName() << "\n";
+    } else {
+        while (app.running()) app.Step();
+    }
+    if (o.screenshotAfter >= 0 && !app.timedScreenshotTaken())
+        err << "globe: the run ended before the screenshot due at " << o.screenshotAfter << " s\n";
+    report();
+    return code;
+}

@@ -1,0 +1,186 @@
+// Draws real scenes through GL and reads the pixels back. Needs a display (the desktop test runs
+// under Xvfb); without one the cases are skipped.
+#include "desktop/gl/GlRenderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/RectTransform.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Transform.h"
+#include "platform/core/render/Camera.h"
+#include "platform/core/render/Light.h"
+#include "platform/core/render/Material.h"
+#include "platform/core/render/MeshFilter.h"
+#include "platform/core/render/MeshRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "testing/EngineFixture.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+struct Pixel {
+    int r, g, b;
+};
+
+}  // namespace
+
+class GlRendererTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        screenWidth = kW;
+        screenHeight = kH;
+        EngineFixture::SetUp();
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+        m_video = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        m_window = SDL_CreateWindow("gl test", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
+        if (!m_window) GTEST_SKIP() << "no window: " << SDL_GetError();
+        m_context = SDL_GL_CreateContext(m_window);
+        if (!m_context) GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
+        std::string error;
+        ASSERT_TRUE(renderer.Init(error)) << error;
+    }
+    void TearDown() override {
+        if (m_context) renderer.Shutdown();
+        if (m_context) SDL_GL_DeleteContext(m_context);
+        if (m_window) SDL_DestroyWindow(m_window);
+        if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        EngineFixture::TearDown();
+    }
+
+    void Draw() {
+        StepFrames(1);
+        renderer.Render(kW, kH);
+        glFinish();
+        m_pixels.assign(kW * kH * 4, 0);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+    }
+    // (x, y) from the bottom-left, as GL and the engine's screen count.
+    Pixel At(int x, int y) const {
+        size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+        return {m_pixels[i], m_pixels[i + 1], m_pixels[i + 2]};
+    }
+
+    Camera* MakeCamera(Color background) {
+        auto* go = GameObject::Create("Main Camera");
+        go->tag = "MainCamera";
+        go->transform()->set_position({0, 0, -5});
+        auto* cam = go->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = background;
+        return cam;
+    }
+    MeshRenderer* MakeMesh(const std::string& name, std::shared_ptr<Mesh> mesh,
+                           std::shared_ptr<Material> material, Vector3 at, Vector3 scale = Vector3::one()) {
+        auto* go = GameObject::Create(name);
+        go->transform()->set_position(at);
+        go->transform()->set_localScale(scale);
+        go->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->set_sharedMaterial(std::move(material));
+        return r;
+    }
+    static std::shared_ptr<Material> Unlit(Color c) {
+        auto m = Material::Create("Unlit/Color");
+        m->color = c;
+        return m;
+    }
+
+    GlRenderer renderer;
+
+private:
+    bool m_video = false;
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_context = nullptr;
+    std::vector<uint8_t> m_pixels;
+};
+
+TEST_F(GlRendererTest, CamerasClearDrawFrontFacesAndRespectDepthMasks) {
+    MakeCamera(Color(1, 0, 0, 1));
+    // A quad faces -Z, towards the camera: culling must keep it.
+    MakeMesh("green", Mesh::CreateQuad(), Unlit(Color::green()), {-1, 0, 0});
+    // A depth mask in front of the right-hand quad hides it and leaves the background showing.
+    MakeMesh("blue", Mesh::CreateQuad(), Unlit(Color::blue()), {1, 0, 0});
+    MakeMesh("mask", Mesh::CreateQuad(), Material::Create("DepthMask"), {1, 0, -1}, {0.5f, 0.5f, 1});
+    Draw();
+    Pixel corner = At(2, 2);
+    EXPECT_GT(corner.r, 200);
+    EXPECT_LT(corner.g, 50);
+    // The camera at z = -5 with fov 60 sees 5.77 units of height: one unit is about 31 pixels.
+    Pixel left = At(kW / 2 - 31, kH / 2);
+    EXPECT_GT(left.g, 200) << left.r << "," << left.g << "," << left.b;
+    EXPECT_LT(left.r, 50);
+    Pixel maskCentre = At(kW / 2 + 31, kH / 2);
+    EXPECT_GT(maskCentre.r, 200) << "the mask wrote depth only";
+    EXPECT_LT(maskCentre.b, 50);
+    Pixel blueEdge = At(kW / 2 + 31 + 12, kH / 2 + 12);
+    EXPECT_GT(blueEdge.b, 200) << "outside the mask the quad shows";
+}
+
+TEST_F(GlRendererTest, DirectionalLightShadesLitMaterials) {
+    MakeCamera(Color::black());
+    auto lit = Material::Create("Standard");
+    MakeMesh("ball", Mesh::CreateSphere(32), lit, {0, 0, 0}, {3, 3, 3});
+    auto* sun = GameObject::Create("Sun");
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    // Light travelling right: the ball's left side faces it.
+    sun->transform()->set_rotation(Quaternion::Euler({0, 90, 0}));
+    Draw();
+    Pixel litSide = At(kW / 2 - 35, kH / 2);
+    Pixel darkSide = At(kW / 2 + 35, kH / 2);
+    EXPECT_GT(litSide.r, darkSide.r + 60) << litSide.r << " vs " << darkSide.r;
+    EXPECT_GT(darkSide.r, 40) << "ambient light keeps the far side visible";
+}
+
+TEST_F(GlRendererTest, UiDrawsOverCamerasAndShowsRenderTextures) {
+    MakeCamera(Color::black());
+    // A second camera paints a texture yellow; a raw image shows it on the left.
+    auto target = std::make_shared<RenderTexture>(64, 32);
+    auto* rtCamGo = GameObject::Create("RtCam");
+    auto* rtCam = rtCamGo->AddComponent<Camera>();
+    rtCam->targetTexture = target;
+    rtCam->clearFlags = CameraClearFlags::SolidColor;
+    rtCam->backgroundColor = Color(1, 1, 0, 1);
+    rtCam->cullingMask = 0;
+
+    GameObject* canvasGo = GameObject::Create("Canvas", nullptr, true);
+    canvasGo->AddComponent<Canvas>();
+    auto make = [&](const std::string& name, Vector2 at) {
+        GameObject* go = GameObject::Create(name, nullptr, true);
+        go->transform()->SetParent(canvasGo->transform(), false);
+        auto* rt = static_cast<RectTransform*>(go->transform());
+        rt->anchoredPosition = at;
+        rt->sizeDelta = {40, 40};
+        return go;
+    };
+    make("raw", {-80, 0})->AddComponent<RawImage>()->set_texture(target);
+    auto* image = make("img", {80, 0})->AddComponent<Image>();
+    image->color = Color(0, 0, 1, 1);
+    auto* hidden = make("hidden", {0, 0})->AddComponent<Image>();
+    hidden->set_enabled(false);
+    Draw();
+    Pixel raw = At(kW / 2 - 80, kH / 2);
+    EXPECT_GT(raw.r, 200);
+    EXPECT_GT(raw.g, 200);
+    EXPECT_LT(raw.b, 50);
+    Pixel img = At(kW / 2 + 80, kH / 2);
+    EXPECT_GT(img.b, 200);
+    EXPECT_LT(img.r, 50);
+    Pixel outside = At(kW / 2 + 80 + 25, kH / 2);
+    EXPECT_LT(outside.b, 50) << "the image stops at its rectangle";
+    Pixel centre = At(kW / 2, kH / 2);
+    EXPECT_LT(centre.r + centre.g + centre.b, 30) << "a disabled image draws nothing";
+}

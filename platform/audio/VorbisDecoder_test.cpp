@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioTestClips.h"
+#include "testing/EngineFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Made with oggenc as testdata/README.md shows: 11025 frames of a 440 Hz sine at 22050 Hz, mono.
+std::string CommittedTone() {
+    return ReadAll(fs::path(__FILE__).parent_path() / "testdata" / "tone-22050-mono-0.5s.ogg");
+}
+
+// A sine of `frames` at `rate`, encoded now by oggenc (vorbis-tools); "" when oggenc is missing.
+std::string EncodeWithOggenc(const TempDir& dir, int channels, int rate, int frames) {
+    if (std::system("command -v oggenc >/dev/null 2>&1") != 0) return "";
+    std::vector<int16_t> samples;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples.push_back(
+                static_cast<int16_t>(10000 * std::sin(2 * std::numbers::pi * 330.0 * i / rate)));
+    fs::path wav = fs::path(dir.path) / "in.wav";
+    fs::path ogg = fs::path(dir.path) / "out.ogg";
+    std::ofstream(wav, std::ios::binary) << audio_test::Wav16(static_cast<uint16_t>(channels), rate, samples);
+    std::string command = "oggenc -Q -q 1 -o '" + ogg.string() + "' '" + wav.string() + "'";
+    if (std::system(command.c_str()) != 0) return "";
+    return ReadAll(ogg);
+}
+
+float Peak(const AudioClip& clip) {
+    int peak = 0;
+    for (int16_t s : clip.pcm()) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return peak / 32768.0f;
+}
+
+}  // namespace
+
+TEST(VorbisDecoder, DecodesTheCommittedToneToItsLength) {
+    std::string error;
+    auto clip = AudioClip::Decode(CommittedTone(), "tone", error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_EQ(clip->frequency(), 22050);
+    EXPECT_EQ(clip->samples(), 11025);
+    EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+    // The sine was written at 12000 / 32768 of full scale.
+    EXPECT_NEAR(Peak(*clip), 0.366f, 0.06f);
+}
+
+TEST(VorbisDecoder, DecodesAFreshStereoEncoding) {
+    TempDir dir;
+    std::string ogg = EncodeWithOggenc(dir, 2, 44100, 33075);
+    if (ogg.empty()) GTEST_SKIP() << "oggenc (vorbis-tools) is not installed";
+    std::string error;
+    auto clip = AudioClip::Decode(ogg, "fresh", error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), 44100);
+    EXPECT_EQ(clip->samples(), 33075);
+    EXPECT_FLOAT_EQ(clip->length(), 0.75f);
+}
+
+TEST(VorbisDecoder, DamagedStreamsFailNamingTheClip) {
+    const std::string tone = CommittedTone();
+    ASSERT_GT(tone.size(), 200u);
+    const std::pair<const char*, std::string> cases[] = {
+        {"only the first page", tone.substr(0, 60)},
+        {"garbage after the capture pattern", "OggS" + std::string(200, 'x')},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        std::string error;
+        EXPECT_FALSE(AudioClip::Decode(bytes, "voice/broken", error));
+        EXPECT_NE(error.find("audio clip 'voice/broken': the Ogg stream"), std::string::npos) << error;
+    }
+}

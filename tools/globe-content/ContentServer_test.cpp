@@ -1,0 +1,443 @@
+#include "tools/globe-content/ContentServer.h"
+
+#include <gtest/gtest.h>
+
+#include <curl/curl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/bundle/AssetBundle.h"
+#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/Hash128.h"
+#include "platform/net/DownloadHandlerFile.h"
+#include "platform/net/WebRequest.h"
+#include "testing/EngineFixture.h"
+#include "tools/globe-content/ContentPacker.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Pattern(size_t n) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + i / 251 + 7) & 0xff);
+    return s;
+}
+
+struct Reply {
+    bool ok = false;
+    long status = 0;
+    std::map<std::string, std::string> headers;  // lower-case names
+    std::string body;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<Reply*>(user)->body.append(data, size * count);
+    return size * count;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    std::string line(data, size * count);
+    size_t colon = line.find(':');
+    if (colon != std::string::npos) {
+        std::string name = line.substr(0, colon);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        value.erase(value.find_last_not_of("\r\n") + 1);
+        static_cast<Reply*>(user)->headers[name] = value;
+    }
+    return size * count;
+}
+
+// A plain libcurl GET that sends the path exactly as written ("..", "%2e" and all).
+Reply Fetch(const std::string& url, const std::string& range = "", bool head = false) {
+    Reply reply;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);
+    if (head) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_slist* headers = nullptr;
+    if (!range.empty()) headers = curl_slist_append(headers, ("Range: " + range).c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    reply.ok = curl_easy_perform(curl) == CURLE_OK;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
+class ContentServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::path(temp.path) / "tree";
+        WriteFile(root / "QKAR/Android/common", Pattern(1000));
+        WriteFile(root / "QKAR/Android.json", R"({"items":[]})");
+        WriteFile(root / "QKAR/Android/empty.txt", "");
+        WriteFile(fs::path(temp.path) / "secret.txt", "secret");
+        server.set_log([this](const std::string& line) {
+            std::lock_guard lock(mutex);
+            log.push_back(line);
+        });
+        ASSERT_TRUE(server.Start(root.string(), 0)) << server.error();
+    }
+
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(server.Port()) + path;
+    }
+
+    // The server logs a request once its answer is out; the client may be quicker.
+    std::vector<std::string> LogAfter(size_t count) {
+        for (int i = 0; i < 500; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (log.size() >= count) return log;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::lock_guard lock(mutex);
+        return log;
+    }
+
+    TempDir temp;
+    fs::path root;
+    ContentServer server;
+    std::mutex mutex;
+    std::vector<std::string> log;
+};
+
+TEST_F(ContentServerTest, AnswersByteRanges) {
+    const std::string file = Pattern(1000);
+    struct Row {
+        const char* range;
+        long status;
+        const char* contentRange;  // "" for none
+        size_t first;
+        size_t length;
+    };
+    const Row rows[] = {
+        {"", 200, "", 0, 1000},
+        {"bytes=0-", 206, "bytes 0-999/1000", 0, 1000},
+        {"bytes=400-", 206, "bytes 400-999/1000", 400, 600},
+        {"bytes=10-19", 206, "bytes 10-19/1000", 10, 10},
+        {"bytes=999-999", 206, "bytes 999-999/1000", 999, 1},
+        {"bytes=990-5000", 206, "bytes 990-999/1000", 990, 10},
+        {"bytes=-10", 206, "bytes 990-999/1000", 990, 10},
+        {"bytes=-5000", 206, "bytes 0-999/1000", 0, 1000},
+        {"bytes=1000-", 416, "bytes */1000", 0, 0},
+        {"bytes=123456-", 416, "bytes */1000", 0, 0},
+        {"bytes=0-1,5-6", 200, "", 0, 1000},
+    };
+    for (const Row& row : rows) {
+        Reply reply = Fetch(Url("/QKAR/Android/common"), row.range);
+        ASSERT_TRUE(reply.ok) << row.range;
+        EXPECT_EQ(reply.status, row.status) << row.range;
+        EXPECT_EQ(reply.headers["content-range"], row.contentRange) << row.range;
+        EXPECT_EQ(reply.headers["content-length"], std::to_string(row.length)) << row.range;
+        EXPECT_EQ(reply.body, file.substr(row.first, row.length)) << row.range;
+        if (row.status != 416) {
+            EXPECT_EQ(reply.headers["accept-ranges"], "bytes") << row.range;
+        }
+    }
+    // Nothing to give of an empty file.
+    EXPECT_EQ(Fetch(Url("/QKAR/Android/empty.txt"), "bytes=0-").status, 416);
+    Reply empty = Fetch(Url("/QKAR/Android/empty.txt"));
+    EXPECT_EQ(empty.status, 200);
+    EXPECT_EQ(empty.headers["content-length"], "0");
+}
+
+TEST_F(ContentServerTest, HeadGivesTheLengthWithoutTheBody) {
+    Reply reply = Fetch(Url("/QKAR/Android.json"), "", true);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.headers["content-length"], "12");
+    EXPECT_EQ(reply.headers["content-type"], "application/json");
+    EXPECT_EQ(reply.body, "");
+}
+
+TEST_F(ContentServerTest, LogsOneLinePerRequestWithRangeAndStatus) {
+    // Each line is awaited before the next request: a line is written after its answer, so two
+    // quick requests on separate connections may log in either order.
+    Fetch(Url("/QKAR/Android/common"), "bytes=100-");
+    LogAfter(1);
+    Fetch(Url("/QKAR/Android/common"), "bytes=5000-");
+    LogAfter(2);
+    Fetch(Url("/QKAR/Android/missing"));
+    auto lines = LogAfter(3);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         R"(GET /QKAR/Android/common range="bytes=100-" 206 900)",
+                         R"(GET /QKAR/Android/common range="bytes=5000-" 416 0)",
+                         R"(GET /QKAR/Android/missing range="" 404 10)",
+                     }));
+}
+
+TEST_F(ContentServerTest, NeverServesOutsideTheFolder) {
+    fs::create_symlink(fs::path(temp.path) / "secret.txt", root / "QKAR/leak.txt");
+    fs::create_directory_symlink(temp.path, root / "QKAR/up");
+    fs::create_symlink(root / "QKAR/Android/common", root / "QKAR/alias");
+    struct Row {
+        const char* path;
+        long status;
+    };
+    const Row rows[] = {
+        {"/../secret.txt", 403},
+        {"/QKAR/../../secret.txt", 403},
+        {"/QKAR/%2e%2e/%2e%2e/secret.txt", 403},
+        {"/QKAR/..%2f..%2fsecret.txt", 403},
+        {"/QKAR/./Android.json", 403},
+        {"/QKAR/leak.txt", 403},
+        {"/QKAR/up/secret.txt", 403},
+        {"/QKAR/Android", 404},
+        {"/", 404},
+        {"/QKAR/Android/nothing", 404},
+        {"/QKAR/Android/common%00.txt", 403},
+    };
+    for (const Row& row : rows) {
+        Reply reply = Fetch(Url(row.path));
+        EXPECT_EQ(reply.status, row.status) << row.path;
+        EXPECT_EQ(reply.body.find("secret"), std::string::npos) << row.path;
+    }
+    // A link that stays inside the tree is an ordinary file.
+    Reply alias = Fetch(Url("/QKAR/alias"));
+    EXPECT_EQ(alias.status, 200);
+    EXPECT_EQ(alias.body, Pattern(1000));
+}
+
+TEST_F(ContentServerTest, StartRefusesAMissingFolderOrABusyPort) {
+    ContentServer other;
+    EXPECT_FALSE(other.Start((root / "nothing").string(), 0));
+    EXPECT_NE(other.error().find("no such folder"), std::string::npos) << other.error();
+    EXPECT_FALSE(other.Start(root.string(), server.Port()));
+    EXPECT_NE(other.error().find(std::to_string(server.Port())), std::string::npos) << other.error();
+    EXPECT_FALSE(other.running());
+    EXPECT_EQ(server.BaseUrl(), "http://127.0.0.1:" + std::to_string(server.Port()) + "/QKAR");
+
+    server.Stop();
+    server.Stop();
+    EXPECT_FALSE(server.running());
+    EXPECT_FALSE(Fetch(Url("/QKAR/Android.json")).ok) << "nothing listens after Stop";
+    ASSERT_TRUE(server.Start(root.string(), 0)) << server.error();
+    EXPECT_EQ(Fetch(Url("/QKAR/Android.json")).status, 200);
+}
+
+// The app's side: a packed tree read through the engine's own web requests and bundle loader.
+class ContentServerEngineTest : public EngineFixture {
+protected:
+    bool Finish(const std::shared_ptr<WebRequest>& request) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!request->isDone()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            StepFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    TempDir temp;
+};
+
+TEST_F(ContentServerEngineTest, ServesAPackedTreeTheAppCanLoadAndResume) {
+    const fs::path src = fs::path(temp.path) / "src";
+    const fs::path out = fs::path(temp.path) / "out";
+    WriteFile(src / "content.json",
+              R"({"minialVersion": "1.0.0", "dependencies": {"countries-scene": ["common"]}})");
+    // Noise, so that the bundle stays large after compression.
+    std::string noise(200000, '\0');
+    uint32_t seed = 7;
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    WriteFile(src / "common/big.bytes", noise);
+    WriteFile(src / "countries-scene/Countries.json", R"({"scene": "Countries", "objects": []})");
+    ContentPacker packer;
+    ContentPacker::Options options;
+    options.source = src.string();
+    options.output = out.string();
+    options.platform = "Android";
+    std::string error;
+    ASSERT_TRUE(packer.Pack(options, error)) << error;
+
+    ContentServer server;
+    server.set_log([](const std::string&) {});
+    ASSERT_TRUE(server.Start(out.string(), 0)) << server.error();
+    const std::string base = server.BaseUrl();
+
+    auto hashList = WebRequest::Get(base + "/Android.json");
+    hashList->SendWebRequest();
+    ASSERT_TRUE(Finish(hashList));
+    ASSERT_EQ(hashList->responseCode(), 200);
+    auto doc = nlohmann::json::parse(hashList->downloadHandler->text(), nullptr, false);
+    ASSERT_TRUE(doc.is_object());
+    std::map<std::string, std::string> hashes;
+    for (const auto& item : doc["items"]) hashes[item["name"]] = item["hash"];
+
+    // A download cut short is finished with a Range request appended to the same file.
+    const fs::path served = out / "QKAR/Android/common";
+    const std::string whole = ReadFile(served);
+    const fs::path cached = dataDir + "/AssetBundles/common";
+    WriteFile(cached, whole.substr(0, 12345));
+    auto rest = std::make_shared<WebRequest>(base + "/Android/common",
+                                             std::make_shared<DownloadHandlerFile>(cached.string(), true));
+    rest->SetRequestHeader("Range", "bytes=12345-");
+    rest->SendWebRequest();
+    ASSERT_TRUE(Finish(rest));
+    EXPECT_EQ(rest->error(), "");
+    EXPECT_EQ(rest->responseCode(), 206);
+    EXPECT_EQ(rest->GetResponseHeader("Content-Range"),
+              "bytes 12345-" + std::to_string(whole.size() - 1) + "/" + std::to_string(whole.size()));
+    EXPECT_EQ(ReadFile(cached), whole);
+    Hash128 hash;
+    ASSERT_TRUE(Hash128::ComputeFile(cached.string(), hash, error)) << error;
+    EXPECT_EQ(hashes["common"], hash.ToString());
+
+    // The platform manifest bundle opens and names the dependencies.
+    const fs::path manifestFile = dataDir + "/AssetBundles/Android";
+    auto fetch = std::make_shared<WebRequest>(base + "/Android/Android",
+                                              std::make_shared<DownloadHandlerFile>(manifestFile.string()));
+    fetch->SendWebRequest();
+    ASSERT_TRUE(Finish(fetch));
+    ASSERT_EQ(fetch->responseCode(), 200);
+    auto bundle = AssetBundle::LoadFromFile(manifestFile.string(), 0, &error);
+    ASSERT_TRUE(bundle) << error;
+    auto manifest =
+        std::dynamic_pointer_cast<AssetBundleManifest>(bundle->LoadAsset(AssetBundleManifest::kAssetName));
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->GetAllDependencies("countries-scene"), (std::vector<std::string>{"common"}));
+    EXPECT_EQ(manifest->GetAssetBundleHash("common").ToString(), hashes["common"]);
+    bundle->Unload(true);
+
+    auto missing = WebRequest::Get(base + "/Android/nothing");
+    missing->SendWebRequest();
+    ASSERT_TRUE(Finish(missing));
+    EXPECT_EQ(missing->responseCode(), 404);
+}
+
+// The command-line tool itself, built beside the test program.
+std::string ToolPath() {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return (self.parent_path() / "tools/globe-content/globe-content").string();
+}
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;  // its standard output
+};
+
+Child Spawn(const std::vector<std::string>& args) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], 1);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    return {pid, pipeFds[0]};
+}
+
+std::string ReadLine(int fd) {
+    std::string line;
+    char c;
+    while (::read(fd, &c, 1) == 1 && c != '\n') line.push_back(c);
+    return line;
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    return text;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(GlobeContentTool, ServesUntilSigtermAndSaysWhere) {
+    const std::string tool = ToolPath();
+    if (!fs::exists(tool)) GTEST_SKIP() << "build the globe-content target first: " << tool;
+    TempDir temp;
+    WriteFile(fs::path(temp.path) / "QKAR/Android.json", "{}");
+
+    for (int signal : {SIGTERM, SIGINT}) {
+        Child child = Spawn({tool, "serve", temp.path, "--port", "0"});
+        ASSERT_GT(child.pid, 0);
+        std::string first = ReadLine(child.out);
+        size_t at = first.find("http://127.0.0.1:");
+        ASSERT_NE(at, std::string::npos) << first;
+        std::string base = first.substr(at);
+        EXPECT_EQ(base.substr(base.size() - 5), "/QKAR") << first;
+        EXPECT_EQ(Fetch(base + "/Android.json", "bytes=1-").status, 206);
+        ::kill(child.pid, signal);
+        EXPECT_EQ(Wait(child.pid), 0);
+        std::string rest = ReadAll(child.out);
+        ::close(child.out);
+        EXPECT_NE(rest.find(R"(GET /QKAR/Android.json range="bytes=1-" 206 1)"), std::string::npos) << rest;
+        EXPECT_NE(rest.find(signal == SIGTERM ? "stopping (SIGTERM)" : "stopping (SIGINT)"),
+                  std::string::npos)
+            << rest;
+    }
+}
+
+TEST(GlobeContentTool, HelpAndUsageErrors) {
+    const std::string tool = ToolPath();
+    if (!fs::exists(tool)) GTEST_SKIP() << "build the globe-content target first: " << tool;
+    struct Row {
+        std::vector<std::string> args;
+        int exit;
+        const char* output;  // on standard output
+    };
+    const Row rows[] = {
+        {{"--help"}, 0, "globe-content pack SRC OUT [--platform NAME]"},
+        {{}, 2, ""},
+        {{"pack", "only-one"}, 2, ""},
+        {{"serve", "dir", "--port", "70000"}, 2, ""},
+        {{"frobnicate"}, 2, ""},
+        {{"pack", "/nonexistent-globe-src", "/tmp/x"}, 1, ""},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args{tool};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        Child child = Spawn(args);
+        std::string text = ReadAll(child.out);
+        ::close(child.out);
+        EXPECT_EQ(Wait(child.pid), row.exit) << (row.args.empty() ? "" : row.args[0]);
+        EXPECT_NE(text.find(row.output), std::string::npos) << text;
+    }
+}
+
+}  // namespace
