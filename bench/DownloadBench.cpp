@@ -90,7 +90,10 @@ void BM_DownloadLoopback(benchmark::State& state) {
     options.config.dataPath = (fixture.dir / "data").string();
     options.config.resourcesPath = DefaultResourcesPath();
     auto engine = StartEngine(std::move(options));
-    const std::string target = (fixture.dir / "data/big").string();
+    // Arg 0: into a file, as the app stores bundles; arg 1: into /dev/null, the same as the curl
+    // baseline, which leaves the file system out of the comparison.
+    const bool toNull = state.range(0) == 1;
+    const std::string target = toNull ? std::string("/dev/null") : (fixture.dir / "data/big").string();
 
     double ours = 0;
     for (auto _ : state) {
@@ -103,7 +106,8 @@ void BM_DownloadLoopback(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ours += std::chrono::duration<double>(SteadyClock::now() - start).count();
-        if (request->result() != WebRequest::Result::Success || fs::file_size(target) != fixture.bundleSize) {
+        if (request->result() != WebRequest::Result::Success || request->downloadedBytes() != fixture.bundleSize ||
+            (!toNull && fs::file_size(target) != fixture.bundleSize)) {
             state.SkipWithError(("download failed: " + request->error()).c_str());
             return;
         }
@@ -124,7 +128,8 @@ void BM_DownloadLoopback(benchmark::State& state) {
     };
     double curlRate = 0;
     double curlFileRate = 0;
-    if (!timeCurl("/dev/null", curlRate) || !timeCurl(target, curlFileRate)) {
+    const std::string curlFile = (fixture.dir / "data/big-curl").string();
+    if (!timeCurl("/dev/null", curlRate) || !timeCurl(curlFile, curlFileRate)) {
         state.SkipWithError("curl failed (Debian package curl)");
         return;
     }
@@ -134,7 +139,7 @@ void BM_DownloadLoopback(benchmark::State& state) {
     state.counters["ratio_vs_curl"] = benchmark::Counter(ourRate / curlRate);
     state.counters["ratio_vs_curl_to_file"] = benchmark::Counter(ourRate / curlFileRate);
 }
-BENCHMARK(BM_DownloadLoopback)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadLoopback)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include <xxhash.h>
+#include "platform/bundle/FastHash.h"
 #include <zstd.h>
 
 namespace {
@@ -297,7 +297,7 @@ bool BundleReader::Read(const BundleEntry& entry, std::string& out, std::string&
     } else {
         out = std::move(stored);
     }
-    if (entry.hasChecksum && XXH3_64bits(out.data(), out.size()) != entry.checksum) {
+    if (entry.hasChecksum && GLOBE_XXH3_64BITS(out.data(), out.size()) != entry.checksum) {
         error = where + ": checksum mismatch (the data is damaged)";
         out.clear();
         return false;

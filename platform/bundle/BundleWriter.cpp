@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <xxhash.h>
+#include "platform/bundle/FastHash.h"
 #include <zstd.h>
 
 namespace fs = std::filesystem;
@@ -155,7 +155,7 @@ bool BundleWriter::WriteTo(Sink& sink, std::string& error) const {
         e.compression = p.compression;
         e.originalSize = bytes.size();
         e.hasChecksum = m_checksums;
-        e.checksum = m_checksums ? XXH3_64bits(bytes.data(), bytes.size()) : 0;
+        e.checksum = m_checksums ? GLOBE_XXH3_64BITS(bytes.data(), bytes.size()) : 0;
         e.offset = offset;
         if (p.compression == BundleCompression::Zstd) {
             std::string packed(ZSTD_compressBound(bytes.size()), '\0');

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include <xxhash.h>
+#include "platform/bundle/FastHash.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ struct StateFree {
 }  // namespace
 
 Hash128 Hash128::Compute(const void* data, size_t size) {
-    return FromXXH(XXH3_128bits(data, size));
+    return FromXXH(GLOBE_XXH3_128BITS(data, size));
 }
 
 bool Hash128::ComputeFile(const std::string& path, Hash128& out, std::string& error) {
@@ -49,7 +49,7 @@ bool Hash128::ComputeFile(const std::string& path, Hash128& out, std::string& er
     std::vector<unsigned char> buffer(kChunk);
     for (;;) {
         size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get());
-        if (n > 0) XXH3_128bits_update(state.get(), buffer.data(), n);
+        if (n > 0) GLOBE_XXH3_128BITS_UPDATE(state.get(), buffer.data(), n);
         if (n < buffer.size()) break;
     }
     if (std::ferror(file.get())) {

@@ -26,12 +26,14 @@ public:
             error = "Cannot open " + m_path + ": " + std::strerror(errno);
             return false;
         }
+        std::setvbuf(m_file, nullptr, _IOFBF, 1 << 20);
         return true;
     }
 
     bool Write(const uint8_t* data, size_t size, std::string& error) override {
-        // Flushed per block, so the file length is what arrived if the app stops (resume reads it).
-        if (std::fwrite(data, 1, size, m_file) != size || std::fflush(m_file) != 0) {
+        // Buffered: the file always holds a prefix of the body, so a resume from its length is right
+        // even when the last buffer was lost with the process.
+        if (std::fwrite(data, 1, size, m_file) != size) {
             error = "Cannot write " + m_path + ": " + std::strerror(errno);
             return false;
         }
@@ -40,7 +42,7 @@ public:
 
     void Close(bool succeeded) override {
         if (!m_file) return;  // never opened: leave whatever is there alone
-        std::fclose(m_file);
+        if (std::fclose(m_file) != 0) succeeded = false;
         m_file = nullptr;
         if (!succeeded && m_removeOnFailure) {
             std::error_code ec;

@@ -158,6 +158,8 @@ bool NetTransfer::SetUp(std::string& error) {
     set(CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
     set(CURLOPT_USERAGENT, "globe");
+    // Larger receive blocks: fewer wake-ups and writes on big bundle downloads.
+    set(CURLOPT_BUFFERSIZE, 256L * 1024L);
     if (m_headerList) set(CURLOPT_HTTPHEADER, m_headerList);
     if (m_options.timeoutMs > 0) set(CURLOPT_TIMEOUT_MS, m_options.timeoutMs);
     if (rc != CURLE_OK) {
