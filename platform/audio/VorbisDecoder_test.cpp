@@ -78,14 +78,33 @@ TEST(VorbisDecoder, DecodesAFreshStereoEncoding) {
 TEST(VorbisDecoder, DamagedStreamsFailNamingTheClip) {
     const std::string tone = CommittedTone();
     ASSERT_GT(tone.size(), 200u);
-    const std::pair<const char*, std::string> cases[] = {
-        {"only the first page", tone.substr(0, 60)},
-        {"garbage after the capture pattern", "OggS" + std::string(200, 'x')},
+    // The comment header: "\x03vorbis", vendor length and text, then the comment count.
+    const size_t comments = tone.find("\x03vorbis");
+    ASSERT_NE(comments, std::string::npos);
+    const size_t vendorLength = comments + 7;
+    const size_t count = vendorLength + 4 + static_cast<uint8_t>(tone[vendorLength]);
+    auto patched = [&](size_t at, uint32_t value) {
+        std::string bytes = tone;
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        return bytes;
     };
-    for (const auto& [what, bytes] : cases) {
-        SCOPED_TRACE(what);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* error;
+    } cases[] = {
+        {"only the first page", tone.substr(0, 60), "ends early"},
+        {"a page longer than the file", "OggS" + std::string(200, 'x'), "ends early"},
+        // Counts past the packet would have the decoder allocate too little and write past it.
+        {"comment count larger than the header", patched(count, 0x20000001u), "bad Vorbis comment header"},
+        {"vendor text longer than the header", patched(vendorLength, 0x7FFFFFF0u),
+         "bad Vorbis comment header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         std::string error;
-        EXPECT_FALSE(AudioClip::Decode(bytes, "voice/broken", error));
+        EXPECT_FALSE(AudioClip::Decode(c.bytes, "voice/broken", error));
         EXPECT_NE(error.find("audio clip 'voice/broken': the Ogg stream"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 }

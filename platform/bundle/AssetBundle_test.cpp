@@ -197,7 +197,9 @@ TEST_F(AssetBundleTest, DecodesEachKind) {
     ASSERT_TRUE(png);
     EXPECT_EQ(png->bytes.substr(1, 3), "PNG");
 
-    // Without a decoder, audio comes as its bytes; with one, through it.
+    // Without a decoder, audio comes as its bytes; with one, through it. The engine installs the
+    // audio layer's decoder, so take it out first.
+    AssetBundle::RegisterDecoder(AssetKind::Audio, nullptr);
     auto clipBytes = bundle->LoadAsset("voice/hello", AssetKind::Audio);
     ASSERT_TRUE(clipBytes);
     EXPECT_EQ(clipBytes->Kind(), AssetKind::Audio);

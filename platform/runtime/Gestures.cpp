@@ -12,16 +12,32 @@ static void Down(Vector2 at) { InputDevice::Get().TouchDown(0, at); }
 static void Move(Vector2 at) { InputDevice::Get().TouchMove(0, at); }
 static void Up(Vector2 at) { InputDevice::Get().TouchUp(0, at); }
 
-std::string Tap(GameObject* target, const StepFrameFn& step) {
-    Vector2 at = EventSystem::ScreenCenterOf(target);
+// "" when a press at `at` reaches `target` (or nothing of the UI is there), else who is on top.
+static std::string CoveredAt(GameObject* target, Vector2 at) {
     auto hits = EventSystem::RaycastAll(at);
-    if (!hits.empty()) {
-        GameObject* top = hits.front().gameObject.Get();
-        if (!top || !top->transform()->IsChildOf(target->transform()))
-            return "covered by '" + (top ? top->transform()->GetPath() : std::string("?")) + "'";
-    }
+    if (hits.empty()) return "";
+    GameObject* top = hits.front().gameObject.Get();
+    if (top && top->transform()->IsChildOf(target->transform())) return "";
+    return "covered by '" + (top ? top->transform()->GetPath() : std::string("?")) + "'";
+}
+
+static int FramesFor(float seconds) {
+    return std::max(1, static_cast<int>(std::ceil(seconds * 60.0f - 1e-4f)));
+}
+
+std::string Tap(GameObject* target, const StepFrameFn& step) {
+    return LongPress(target, 0, step);
+}
+
+std::string LongPress(GameObject* target, float seconds, const StepFrameFn& step) {
+    Vector2 at = EventSystem::ScreenCenterOf(target);
+    std::string covered = CoveredAt(target, at);
+    if (!covered.empty()) return covered;
     Down(at);
     step();
+    // A tap is the press frame alone; a hold adds a frame for each 1/60 s of it.
+    if (seconds > 0)
+        for (int i = 0; i < FramesFor(seconds); ++i) step();
     Up(at);
     step();
     step();  // the lifted finger's Ended phase clears
@@ -29,7 +45,7 @@ std::string Tap(GameObject* target, const StepFrameFn& step) {
 }
 
 void Drag(Vector2 from, Vector2 to, float seconds, const StepFrameFn& step) {
-    int frames = std::max(1, static_cast<int>(std::ceil(seconds * 60.0f - 1e-4f)));
+    int frames = FramesFor(seconds);
     Down(from);
     step();
     for (int i = 1; i <= frames; ++i) {

@@ -14,6 +14,9 @@ using StepFrameFn = std::function<void()>;
 // A press and a release at the object's screen centre, routed through the UI event system. Answers
 // "" or why it could not tap: the object is covered by another UI object.
 std::string Tap(GameObject* target, const StepFrameFn& step);
+// The same press held for `seconds` of frames (one frame per 1/60 s) before the release; answers
+// like Tap.
+std::string LongPress(GameObject* target, float seconds, const StepFrameFn& step);
 // A press, a move over `seconds` (one step per frame) and a release.
 void Drag(Vector2 from, Vector2 to, float seconds, const StepFrameFn& step);
 void PressKey(KeyCode key, const StepFrameFn& step);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/physics/PhysicsWorld.h"
 #include "platform/input/InputDevice.h"
 #include "platform/net/NetService.h"
@@ -20,6 +21,7 @@ std::unique_ptr<Engine> StartEngine(RuntimeOptions options) {
     // Input first: the UI event system reads this frame's input in the same phase.
     InstallInput(*engine);
     InstallNet(*engine);
+    InstallAudio(*engine);
     InstallUIEvents(*engine);
     InstallPhysics(*engine);
     InstallTweens(*engine);
