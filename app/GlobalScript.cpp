@@ -1,6 +1,7 @@
 #include "app/GlobalScript.h"
 
 #include "app/Constants.h"
+#include "app/SceneListManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
@@ -17,6 +18,8 @@ GLOBE_REGISTER(GlobalScript, [](auto& t) {
 void GlobalScript::OnAwake() {
     Debug::set_logEnabled(false);
     Screen::set_sleepTimeout(Screen::kNeverSleep);
+    // The device back key: quits on the start screen, elsewhere follows the back map.
+    AddFrameStep(&SceneListManager::DeviceBackKeyStep);
 }
 
 bool GlobalScript::IsAudioEnabled() const {

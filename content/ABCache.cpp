@@ -11,7 +11,6 @@
 
 #include "app/PathManager.h"
 #include "platform/core/Debug.h"
-#include "platform/core/JsonError.h"
 
 namespace fs = std::filesystem;
 
@@ -93,9 +92,10 @@ bool WriteAtomically(const std::string& path, const std::string& text, std::stri
         return false;
     }
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    // Flushed, not fsync'ed: the index is rewritten on every record change (dozens of times per
+    // category batch), and a lost index after a power cut only costs downloads again; the rename keeps
+    // a crash of the app from ever leaving half a file.
     ok = std::fflush(f) == 0 && ok;
-    // The rename must not reach the disk before the bytes do.
-    ok = ::fsync(::fileno(f)) == 0 && ok;
     int savedErrno = errno;
     ok = std::fclose(f) == 0 && ok;
     std::error_code ec;
@@ -165,23 +165,12 @@ void ABCache::Init() {
         Commit();
         return;
     }
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        JsonError why = FindJsonError(text);
-        MoveAside(path, "is not JSON (" + why.message + " at byte " + std::to_string(why.position) + ")");
-        Commit();
-        return;
-    }
-    auto files = doc.is_object() ? doc.find("files") : doc.end();
-    if (!doc.is_object() || (files != doc.end() && !files->is_array())) {
-        MoveAside(path,
-                  doc.is_object() ? "has a \"files\" member that is not an array" : "is not a JSON object");
-        Commit();
-        return;
-    }
-
     ABFileInfos infos;
-    from_json(doc, infos);
+    if (!ABFileInfos::Parse(text, infos, error)) {
+        MoveAside(path, error);
+        Commit();
+        return;
+    }
     bool changed = false;
     for (ABFile& file : infos.files) {
         std::string local = GetAssetBundleLocalPath(file.key);

@@ -1,5 +1,7 @@
 #include "content/ABFile.h"
 
+#include "platform/core/JsonError.h"
+
 namespace {
 
 void ReadString(const nlohmann::json& j, const char* name, std::string& out) {
@@ -45,4 +47,25 @@ void from_json(const nlohmann::json& j, ABFileInfos& infos) {
         from_json(item, file);
         infos.files.push_back(std::move(file));
     }
+}
+
+bool ABFileInfos::Parse(const std::string& text, ABFileInfos& out, std::string& error) {
+    out.files.clear();
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        JsonError why = FindJsonError(text);
+        error = "is not JSON (" + why.message + " at byte " + std::to_string(why.position) + ")";
+        return false;
+    }
+    if (!doc.is_object()) {
+        error = "is not a JSON object";
+        return false;
+    }
+    auto files = doc.find("files");
+    if (files != doc.end() && !files->is_array()) {
+        error = "has a \"files\" member that is not an array";
+        return false;
+    }
+    from_json(doc, out);
+    return true;
 }

@@ -19,6 +19,11 @@ struct ABFile {
 
 struct ABFileInfos {
     std::vector<ABFile> files;
+
+    // Reads the text of an index. False, with `error` saying what is wrong (without the file name),
+    // for text that is not JSON, not an object, or whose "files" is not an array; records inside
+    // are read leniently as above. A missing "files" is an empty index.
+    static bool Parse(const std::string& text, ABFileInfos& out, std::string& error);
 };
 
 void to_json(nlohmann::ordered_json& j, const ABFile& file);

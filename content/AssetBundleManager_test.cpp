@@ -21,6 +21,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Task.h"
+#include "platform/device/DeviceService.h"
 #include "testing/EngineFixture.h"
 #include "testing/LoopbackHttpServer.h"
 
@@ -460,7 +461,7 @@ TEST_F(AssetBundleManagerTest, TheManifestBundleComesFromTheCacheOnlyWithoutNetw
 
     AssetBundleManager::DeleteAllLoaded("Android");
     AssetBundleManager::set_AssetBundleManifestObject(nullptr);
-    Utility::set_NetWorkState(0);
+    DeviceService::set_internetReachability(NetworkReachability::NotReachable);
     Initialize();
     EXPECT_EQ(server.FileRequestCount(Served("Android")), 2) << "read from the cache";
 }

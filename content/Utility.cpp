@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/device/DeviceService.h"
 
 namespace AssetBundles {
 
@@ -35,12 +37,9 @@ bool Utility::CheckNetWork() {
 }
 
 int Utility::GetNetWorkState() {
-    return Engine::HasCurrent() ? Engine::Current().Service<NetworkReachabilityState>().reachability : 0;
-}
-
-void Utility::set_NetWorkState(int reachability) {
-    if (Engine::HasCurrent())
-        Engine::Current().Service<NetworkReachabilityState>().reachability = reachability;
+    // Without an engine there is no device to ask.
+    if (!Engine::HasCurrent()) return 0;
+    return static_cast<int>(DeviceService::internetReachability());
 }
 
 }  // namespace AssetBundles

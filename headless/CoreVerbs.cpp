@@ -1,12 +1,20 @@
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <thread>
 
+#include "framework/AudioController.h"
 #include "headless/ScenarioRunner.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/input/KeyCode.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/resources/Instantiate.h"
+#include "platform/resources/Resources.h"
 #include "platform/runtime/Gestures.h"
 #include "platform/runtime/ObjectPath.h"
 #include "platform/ui/Text.h"
@@ -28,7 +36,8 @@ static std::string Wait(ScenarioRunner& r, const std::vector<std::string>& a) {
 
 static std::string Frames(ScenarioRunner& r, const std::vector<std::string>& a) {
     double n;
-    if (!ParseNumber(a[0], n) || n < 0 || n != std::floor(n)) return "expected a whole number of frames, got '" + a[0] + "'";
+    if (!ParseNumber(a[0], n) || n < 0 || n != std::floor(n))
+        return "expected a whole number of frames, got '" + a[0] + "'";
     r.Frames(static_cast<int>(n));
     return "";
 }
@@ -38,6 +47,90 @@ static std::string TapStep(ScenarioRunner& r, const std::vector<std::string>& a)
     if (!go) return "no active object '" + a[0] + "'";
     std::string why = Tap(go, [&r] { r.Frames(1); });
     return why.empty() ? "" : "'" + a[0] + "' is " + why;
+}
+
+static std::string WaitReal(ScenarioRunner& r, const std::vector<std::string>& a) {
+    double seconds;
+    if (!ParseNumber(a[0], seconds) || seconds < 0) return "expected a number of seconds, got '" + a[0] + "'";
+    // Game time still moves 1/60 s a frame; the wall clock is what lets network answers arrive.
+    int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-9));
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames && !r.engine().QuitRequested(); ++i) {
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+        r.Frames(1);
+    }
+    return "";
+}
+
+static std::string LongPressStep(ScenarioRunner& r, const std::vector<std::string>& a) {
+    double seconds;
+    if (!ParseNumber(a[1], seconds) || seconds < 0) return "expected a number of seconds, got '" + a[1] + "'";
+    GameObject* go = FindScenarioObject(a[0], true);
+    if (!go) return "no active object '" + a[0] + "'";
+    std::string why = LongPress(go, static_cast<float>(seconds), [&r] { r.Frames(1); });
+    return why.empty() ? "" : "'" + a[0] + "' is " + why;
+}
+
+static std::string DragStep(ScenarioRunner& r, const std::vector<std::string>& a) {
+    double v[5];
+    for (int i = 0; i < 5; ++i)
+        if (!ParseNumber(a[static_cast<size_t>(i)], v[i]))
+            return "expected a number, got '" + a[static_cast<size_t>(i)] + "'";
+    if (v[4] < 0) return "expected a number of seconds, got '" + a[4] + "'";
+    Drag({static_cast<float>(v[0]), static_cast<float>(v[1])},
+         {static_cast<float>(v[2]), static_cast<float>(v[3])}, static_cast<float>(v[4]),
+         [&r] { r.Frames(1); });
+    return "";
+}
+
+static std::string TimeScale(ScenarioRunner&, const std::vector<std::string>& a) {
+    double factor;
+    if (!ParseNumber(a[0], factor) || factor < 0) return "expected a factor of 0 or more, got '" + a[0] + "'";
+    Time::set_timeScale(static_cast<float>(factor));
+    return "";
+}
+
+static std::string InstantiateStep(ScenarioRunner&, const std::vector<std::string>& a) {
+    auto asset = Resources::Load<TemplateAsset>(a[0]);
+    if (!asset) return "no template '" + a[0] + "'";
+    Transform* parent = nullptr;
+    if (a.size() > 1) {
+        GameObject* go = FindScenarioObject(a[1], false);
+        if (!go) return "no object '" + a[1] + "'";
+        parent = go->transform();
+    }
+    std::string error;
+    return Instantiate(asset, parent, &error) ? "" : "the template does not build: " + error;
+}
+
+// Clip keys that sound now: the audio controller's pool by key, and any other playing source by
+// the name of its clip (a built-in clip's name is its resource path, which is also its pool key).
+static std::set<std::string> PlayingClipKeys() {
+    std::set<std::string> keys;
+    if (AudioController* controller = AudioController::Instance()) {
+        for (const auto& [key, source] : controller->AudiosPool)
+            if (AudioSource* s = source.Get(); s && s->isPlaying()) keys.insert(key);
+    }
+    for (AudioSource* s : FindObjectsOfType<AudioSource>())
+        if (s->isPlaying() && s->clip) keys.insert(s->clip->name);
+    return keys;
+}
+
+static std::string Listed(const std::set<std::string>& keys) {
+    if (keys.empty()) return "nothing plays";
+    std::string text = "playing:";
+    for (const std::string& key : keys) text += " '" + key + "'";
+    return text;
+}
+
+static std::string ExpectPlaying(ScenarioRunner&, const std::vector<std::string>& a) {
+    auto keys = PlayingClipKeys();
+    return keys.count(a[0]) ? "" : "'" + a[0] + "' is not playing (" + Listed(keys) + ")";
+}
+
+static std::string ExpectNotPlaying(ScenarioRunner&, const std::vector<std::string>& a) {
+    return PlayingClipKeys().count(a[0]) ? "'" + a[0] + "' is playing" : "";
 }
 
 static std::string Key(ScenarioRunner& r, const std::vector<std::string>& a) {
@@ -86,7 +179,8 @@ static std::string ExpectPref(ScenarioRunner&, const std::vector<std::string>& a
 
 static std::string ExpectFile(ScenarioRunner&, const std::vector<std::string>& a) {
     fs::path rel(a[0]);
-    if (rel.is_absolute() || a[0].find("..") != std::string::npos) return "the path must stay inside the data folder";
+    if (rel.is_absolute() || a[0].find("..") != std::string::npos)
+        return "the path must stay inside the data folder";
     fs::path full = fs::path(Application::persistentDataPath()) / rel;
     std::error_code ec;
     return fs::exists(full, ec) ? "" : "no file " + full.string();
@@ -107,6 +201,13 @@ void AddCoreVerbs(ScenarioRunner& r) {
     r.AddVerb("wait", {1, 1, "wait SECONDS", Wait});
     r.AddVerb("frames", {1, 1, "frames N", Frames});
     r.AddVerb("tap", {1, 1, "tap PATH", TapStep});
+    r.AddVerb("wait real", {1, 1, "wait real SECONDS", WaitReal});
+    r.AddVerb("longpress", {2, 2, "longpress PATH SECONDS", LongPressStep});
+    r.AddVerb("drag", {5, 5, "drag X1 Y1 X2 Y2 SECONDS", DragStep});
+    r.AddVerb("timescale", {1, 1, "timescale FACTOR", TimeScale});
+    r.AddVerb("instantiate", {1, 2, "instantiate TEMPLATE [PARENT_PATH]", InstantiateStep});
+    r.AddVerb("expect playing", {1, 1, "expect playing CLIP_KEY", ExpectPlaying});
+    r.AddVerb("expect not-playing", {1, 1, "expect not-playing CLIP_KEY", ExpectNotPlaying});
     r.AddVerb("key", {1, 1, "key NAME", Key});
     r.AddVerb("expect scene", {1, 1, "expect scene NAME", ExpectScene});
     r.AddVerb("expect active", {1, 1, "expect active PATH", ExpectActive});

@@ -1,12 +1,18 @@
+#include <chrono>
 #include <sstream>
 
+#include "framework/AudioControllerFixture.h"
+#include "framework/ButtonLongPress.h"
 #include "headless/ScenarioRunner.h"
 #include "platform/core/RectTransform.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventHandlers.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PointerEventData.h"
 #include "platform/ui/Text.h"
 #include "testing/EngineFixture.h"
 
@@ -20,6 +26,15 @@ public:
     }
 };
 
+// Records where a drag began, went and ended.
+class DragRecorder : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+public:
+    std::vector<Vector2> begun, moved, ended;
+    void OnBeginDrag(PointerEventData& e) override { begun.push_back(e.pressPosition); }
+    void OnDrag(PointerEventData& e) override { moved.push_back(e.position); }
+    void OnEndDrag(PointerEventData& e) override { ended.push_back(e.position); }
+};
+
 // A canvas with a button, a label and a hidden panel, driven by scripts.
 class CoreVerbsTest : public EngineFixture {
 protected:
@@ -31,7 +46,8 @@ protected:
 
     void SetUp() override {
         EngineFixture::SetUp();
-        runner = std::make_unique<ScenarioRunner>(*engine, [this] { StepFrames(1); }, out);
+        runner = std::make_unique<ScenarioRunner>(
+            *engine, [this] { StepFrames(1); }, out);
         AddCoreVerbs(*runner);
         GameObject* canvas = GameObject::Create("Canvas", nullptr, true);
         canvas->AddComponent<Canvas>();
@@ -76,15 +92,19 @@ TEST_F(CoreVerbsTest, TapFailsOnMissingHiddenOrCoveredObjects) {
 }
 
 TEST_F(CoreVerbsTest, ExpectationsReadTheLiveScene) {
-    EXPECT_EQ(Run("expect active Canvas/Play\nexpect inactive Panel\nexpect text Label \"你好 globe\"\n"), "");
-    EXPECT_EQ(Run("expect active Panel\n"), "t.txt:1: step `expect active Panel` failed: 'Panel' is inactive");
+    EXPECT_EQ(Run("expect active Canvas/Play\nexpect inactive Panel\nexpect text Label \"你好 globe\"\n"),
+              "");
+    EXPECT_EQ(Run("expect active Panel\n"),
+              "t.txt:1: step `expect active Panel` failed: 'Panel' is inactive");
     EXPECT_EQ(Run("expect text Label \"hello\"\n"),
               "t.txt:1: step `expect text Label \"hello\"` failed: the text is \"你好 globe\"");
 }
 
 TEST_F(CoreVerbsTest, PrefStepsStoreAndCompareValues) {
     PlayerPrefs::SetInt("COUNT", 3);
-    EXPECT_EQ(Run("pref set EARTHTYPE \"A 1\"\nexpect pref EARTHTYPE \"A 1\"\nexpect pref COUNT \"3\"\nexpect file prefs.json\n"), "");
+    EXPECT_EQ(Run("pref set EARTHTYPE \"A 1\"\nexpect pref EARTHTYPE \"A 1\"\nexpect pref COUNT "
+                  "\"3\"\nexpect file prefs.json\n"),
+              "");
     EXPECT_EQ(PlayerPrefs::GetString("EARTHTYPE"), "A 1");
     EXPECT_EQ(Run("expect pref MISSING \"x\"\n"),
               "t.txt:1: step `expect pref MISSING \"x\"` failed: no stored preference 'MISSING'");
@@ -95,6 +115,128 @@ TEST_F(CoreVerbsTest, KeyPressReachesComponentsOnce) {
     EXPECT_EQ(Run("key Escape\n"), "");
     EXPECT_EQ(watcher->presses, 1);
     EXPECT_EQ(Run("key Teleport\n"), "t.txt:1: step `key Teleport` failed: unknown key 'Teleport'");
+}
+
+TEST_F(CoreVerbsTest, LongPressHoldsForTheGivenTime) {
+    auto* hold = button->AddComponent<ButtonLongPress>();
+    hold->holdTime = 1;
+    int longPresses = 0;
+    hold->onLongPress.AddListener([&] { ++longPresses; });
+    EXPECT_EQ(Run("longpress Play 0.5\n"), "");
+    EXPECT_EQ(longPresses, 0) << "released before the hold time";
+    EXPECT_EQ(Run("longpress Canvas/Play 1.2\n"), "");
+    EXPECT_EQ(longPresses, 1);
+    EXPECT_EQ(Input::touchCount(), 0) << "the finger is lifted at the end";
+
+    cover->SetActive(true);
+    EXPECT_EQ(Run("longpress Play 2\n"),
+              "t.txt:1: step `longpress Play 2` failed: 'Play' is covered by 'Canvas/Cover'");
+    EXPECT_EQ(longPresses, 1);
+    EXPECT_EQ(Run("longpress Play soon\n"),
+              "t.txt:1: step `longpress Play soon` failed: expected a number of seconds, got 'soon'");
+}
+
+TEST_F(CoreVerbsTest, DragGoesInScreenPixelsFromTheBottomLeft) {
+    // A pad in the bottom-left corner of the screen: pixels (0,0) to (100,100).
+    GameObject* pad = MakeRect("Pad", Find("Canvas"), {0, 0});
+    auto* rt = static_cast<RectTransform*>(pad->transform());
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->sizeDelta = {100, 100};
+    pad->AddComponent<Image>();
+    auto* recorder = pad->AddComponent<DragRecorder>();
+
+    EXPECT_EQ(Run("drag 20 30 420 230 0.5\n"), "");
+    ASSERT_EQ(recorder->begun.size(), 1u);
+    EXPECT_EQ(recorder->begun[0], Vector2(20, 30));
+    ASSERT_EQ(recorder->ended.size(), 1u);
+    EXPECT_EQ(recorder->ended[0], Vector2(420, 230));
+    EXPECT_GE(recorder->moved.size(), 10u) << "the finger moves a step per frame over 0.5 s";
+
+    // The same corner counted from the top misses the pad.
+    EXPECT_EQ(Run("drag 20 690 420 490 0.5\n"), "");
+    EXPECT_EQ(recorder->begun.size(), 1u);
+    EXPECT_EQ(Run("drag 1 2 3\n"), "t.txt:1: `drag 1 2 3`: usage: drag X1 Y1 X2 Y2 SECONDS");
+}
+
+TEST_F(CoreVerbsTest, TimeScaleSlowsGameTime) {
+    const float start = Time::time();
+    EXPECT_EQ(Run("timescale 0.5\nwait 1\n"), "");
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+    EXPECT_NEAR(Time::time() - start, 0.5f, 0.02f);
+    EXPECT_EQ(Run("timescale 0\n"), "");
+    EXPECT_EQ(Time::timeScale(), 0.f);
+    EXPECT_EQ(Run("timescale -1\n"),
+              "t.txt:1: step `timescale -1` failed: expected a factor of 0 or more, got '-1'");
+    EXPECT_EQ(Time::timeScale(), 0.f);
+}
+
+TEST_F(CoreVerbsTest, WaitRealLetsTheWallClockPass) {
+    const int frames = Time::frameCount();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run("wait real 0.25\n"), "");
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(elapsed, 0.24);
+    EXPECT_EQ(Time::frameCount() - frames, 15);
+}
+
+// Templates and sounds, with a resources folder of the test's own and the app's audio service.
+class CoreVerbsAudioTest : public AudioControllerFixture {
+protected:
+    std::ostringstream out;
+    std::unique_ptr<ScenarioRunner> runner;
+
+    void SetUp() override {
+        AudioControllerFixture::SetUp();
+        runner = std::make_unique<ScenarioRunner>(
+            *engine, [this] { StepFrames(1); }, out);
+        AddCoreVerbs(*runner);
+    }
+    std::string Run(const std::string& script) {
+        std::string error;
+        if (!runner->Load(script, "t.txt", error)) return error;
+        return runner->Run(error) ? "" : error;
+    }
+};
+
+TEST_F(CoreVerbsAudioTest, ExpectPlayingNamesPoolKeysAndClipNames) {
+    WriteClip("Voice/music/click", 0.5);
+    AddBundleClip("dino-voice", "trex", 2);
+    controller->PlayClip("click", "Voice/music/click", 1, {});
+    controller->PlayClipInAssetBundle("dino-voice", "trex", 1, {});
+    StepFrames(2);  // the bundle clip arrives a frame later
+    EXPECT_EQ(
+        Run("expect playing Voice/music/click\nexpect playing dino-voice_trex\nexpect not-playing roar\n"),
+        "");
+    EXPECT_EQ(Run("expect not-playing dino-voice_trex\n"),
+              "t.txt:1: step `expect not-playing dino-voice_trex` failed: 'dino-voice_trex' is playing");
+    EXPECT_EQ(Run("expect playing roar\n"),
+              "t.txt:1: step `expect playing roar` failed: 'roar' is not playing "
+              "(playing: 'Voice/music/click' 'dino-voice_trex' 'trex')");
+
+    // The short clip ends; the long one goes on.
+    EXPECT_EQ(Run("wait 1\nexpect not-playing Voice/music/click\nexpect playing dino-voice_trex\n"), "");
+    controller->StopAllClips();
+    EXPECT_EQ(Run("expect playing trex\n"),
+              "t.txt:1: step `expect playing trex` failed: 'trex' is not playing (nothing plays)");
+
+    // A source of its own, outside the pool, counts by its clip's name.
+    auto* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+    source->clip = bundleClips["dino-voice/trex"];
+    source->Play();
+    EXPECT_EQ(Run("expect playing trex\nexpect not-playing dino-voice_trex\n"), "");
+}
+
+TEST_F(CoreVerbsAudioTest, InstantiateBuildsATemplateUnderAnObject) {
+    Write("Cards/Card.json", R"({ "template": "Cards/Card", "objects": [
+        { "name": "Card", "children": [ { "name": "Face", "active": false } ] } ] })");
+    GameObject::Create("Table");
+    EXPECT_EQ(
+        Run("instantiate Cards/Card Table\nexpect active Table/Card\nexpect inactive Table/Card/Face\n"), "");
+    EXPECT_EQ(Run("instantiate Cards/Card\nexpect active Card\n"), "");
+    EXPECT_EQ(Run("instantiate Cards/None\n"),
+              "t.txt:1: step `instantiate Cards/None` failed: no template 'Cards/None'");
+    EXPECT_EQ(Run("instantiate Cards/Card Nowhere\n"),
+              "t.txt:1: step `instantiate Cards/Card Nowhere` failed: no object 'Nowhere'");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 // Runs a scenario script against a running engine, one step per line:
 //
-//   wait 1.5              frames 30              tap Canvas/startPlay       key Escape
-//   expect scene Start    expect active PATH     expect inactive PATH
+//   wait 1.5              wait real 2            frames 30                  timescale 0.5
+//   tap Canvas/startPlay  longpress PATH 1.2     drag X1 Y1 X2 Y2 0.3       key Escape
+//   expect scene Start    expect active PATH     expect inactive PATH       instantiate TEMPLATE [PARENT]
 //   expect text PATH "TEXT"                      expect pref KEY "VALUE"    expect file RELATIVE_PATH
+//   expect playing CLIP_KEY                      expect not-playing CLIP_KEY
 //   pref set KEY "VALUE"  log
 //
 // Blank lines and lines starting with '#' are skipped. Arguments are separated by blanks; double

@@ -13,6 +13,9 @@ static void GlobalInit() {
 NetCore::NetCore() {
     GlobalInit();
     m_multi = curl_multi_init();
+    // A batch of many bundles from one server: a few connections kept warm and reused beat one
+    // new connection per bundle (servers give each connection a worker of their own).
+    if (m_multi) curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
 }
 
 NetCore::~NetCore() {

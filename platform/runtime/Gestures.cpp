@@ -8,9 +8,15 @@
 #include "platform/ui/EventSystem.h"
 
 // Gestures are fed as finger 0, as on the phone the app is made for.
-static void Down(Vector2 at) { InputDevice::Get().TouchDown(0, at); }
-static void Move(Vector2 at) { InputDevice::Get().TouchMove(0, at); }
-static void Up(Vector2 at) { InputDevice::Get().TouchUp(0, at); }
+static void Down(Vector2 at) {
+    InputDevice::Get().TouchDown(0, at);
+}
+static void Move(Vector2 at) {
+    InputDevice::Get().TouchMove(0, at);
+}
+static void Up(Vector2 at) {
+    InputDevice::Get().TouchUp(0, at);
+}
 
 // "" when a press at `at` reaches `target` (or nothing of the UI is there), else who is on top.
 static std::string CoveredAt(GameObject* target, Vector2 at) {

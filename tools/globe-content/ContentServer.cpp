@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -109,6 +111,21 @@ bool IsInside(const fs::path& root, const fs::path& candidate) {
     return true;
 }
 
+bool IsVersionPath(const std::string& path) {
+    return path == "/vs.php" || path == "/Services/version/vs.php";
+}
+
+// What the app opens in the browser to offer a newer version.
+constexpr const char* kDownloadPage = R"(<!DOCTYPE html>
+<html lang="zh">
+<head><meta charset="utf-8"><title>AR 地球仪</title></head>
+<body>
+<h1>AR 地球仪</h1>
+<p>This stand-in server has no app package to offer.</p>
+</body>
+</html>
+)";
+
 }  // namespace
 
 class ContentServer::Impl {
@@ -189,6 +206,14 @@ public:
                                  });
     }
 
+    // The whole text of Services/version.txt under the root, or "false" (nothing newer) without it.
+    void AnswerVersion(const httplib::Request&, httplib::Response& res) const {
+        std::string answer = "false";
+        std::ifstream in(root / kVersionAnswerFile, std::ios::binary);
+        if (in) answer.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        res.set_content(answer, "text/plain; charset=utf-8");
+    }
+
     // 200 with the file's path, or the status that refuses the request.
     int Resolve(const std::string& requestPath, fs::path& out) const {
         if (requestPath.empty() || requestPath.front() != '/') return 403;
@@ -255,12 +280,25 @@ bool ContentServer::Start(const std::string& dir, int port) {
     impl.server->set_keep_alive_timeout(1);
     // A module download is many bundles in a row; the default of 5 requests per connection is low.
     impl.server->set_keep_alive_max_count(1000);
+    // The version service's pages come first: the catch-all below would answer them with 404.
+    for (const char* path : {"/vs.php", "/Services/version/vs.php"}) {
+        impl.server->Get(path, [&impl](const httplib::Request& req, httplib::Response& res) {
+            impl.AnswerVersion(req, res);
+        });
+    }
+    impl.server->Get("/qkServices/jsp/app.jsp", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kDownloadPage, "text/html; charset=utf-8");
+    });
     impl.server->Get(".*",
                      [&impl](const httplib::Request& req, httplib::Response& res) { impl.Serve(req, res); });
     impl.server->set_logger([&impl](const httplib::Request& req, const httplib::Response& res) {
         std::string length = res.get_header_value("Content-Length");
-        impl.Log(req.method + " " + req.path + " range=\"" + req.get_header_value("Range") + "\" " +
-                 std::to_string(res.status) + " " + (length.empty() ? "0" : length));
+        // The version service is asked by app version and package name; both go in its line.
+        std::string detail = IsVersionPath(req.path) ? "v=\"" + req.get_param_value("v") + "\" pn=\"" +
+                                                           req.get_param_value("pn") + "\""
+                                                     : "range=\"" + req.get_header_value("Range") + "\"";
+        impl.Log(req.method + " " + req.path + " " + detail + " " + std::to_string(res.status) + " " +
+                 (length.empty() ? "0" : length));
     });
     int bound = port == 0 ? impl.server->bind_to_any_port("127.0.0.1")
                           : (impl.server->bind_to_port("127.0.0.1", port) ? port : -1);

@@ -15,6 +15,12 @@
 // Paths are refused (403) when they hold "." or ".." segments, or lead outside the root through a
 // symbolic link; only regular files are served (404 otherwise).
 // Each request gives one log line:  GET /QKAR/Android/common range="bytes=10-" 206 990
+//
+// Stand-ins for the version service, so the app's version checks have a real server to ask:
+//   /vs.php, /Services/version/vs.php   the whole text of DIR/Services/version.txt, or "false"
+//                                       (the installed version is the newest) without that file;
+//                                       logged with the query:  GET /vs.php v="1.7.1" pn="globe" 200 5
+//   /qkServices/jsp/app.jsp             a small HTML page, where the app sends the user to update
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +29,9 @@
 class ContentServer {
 public:
     using LogSink = std::function<void(const std::string& line)>;
+
+    // The version service's answer, relative to the served folder.
+    inline static const std::string kVersionAnswerFile = "Services/version.txt";
 
     ContentServer();
     ~ContentServer();

@@ -17,11 +17,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AndroidVersion.h"
+#include "app/ServiceSettings.h"
+#include "framework/ButtonController.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/Hash128.h"
 #include "platform/net/DownloadHandlerFile.h"
 #include "platform/net/WebRequest.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/resources/Instantiate.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/Canvas.h"
 #include "testing/EngineFixture.h"
 #include "tools/globe-content/ContentPacker.h"
 
@@ -245,6 +252,112 @@ TEST_F(ContentServerTest, StartRefusesAMissingFolderOrABusyPort) {
     EXPECT_FALSE(Fetch(Url("/QKAR/Android.json")).ok) << "nothing listens after Stop";
     ASSERT_TRUE(server.Start(root.string(), 0)) << server.error();
     EXPECT_EQ(Fetch(Url("/QKAR/Android.json")).status, 200);
+}
+
+TEST_F(ContentServerTest, StandsInForTheVersionService) {
+    // Without an answer file the installed version is the newest, on both addresses.
+    for (const char* path : {"/vs.php?v=1.7.1&pn=globe", "/Services/version/vs.php?v=1.7.1&pn=globe"}) {
+        Reply reply = Fetch(Url(path));
+        EXPECT_EQ(reply.status, 200) << path;
+        EXPECT_EQ(reply.body, "false") << path;
+    }
+    // The file's whole text is the answer, read afresh for every request.
+    const std::string newer = "2.0.0$http://127.0.0.1:9/qkServices/jsp/app.jsp\n";
+    WriteFile(root / ContentServer::kVersionAnswerFile, newer);
+    EXPECT_EQ(Fetch(Url("/vs.php?v=1.7.1&pn=globe")).body, newer);
+    Reply manual = Fetch(Url("/Services/version/vs.php"));
+    EXPECT_EQ(manual.body, newer);
+    EXPECT_EQ(manual.headers["content-type"], "text/plain; charset=utf-8");
+    // An empty file is an empty answer, not "false": the app must see what the file says.
+    WriteFile(root / ContentServer::kVersionAnswerFile, "");
+    Reply empty = Fetch(Url("/vs.php"));
+    EXPECT_EQ(empty.status, 200);
+    EXPECT_EQ(empty.body, "");
+
+    Reply page = Fetch(Url("/qkServices/jsp/app.jsp"));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.headers["content-type"], "text/html; charset=utf-8");
+    EXPECT_NE(page.body.find("<html"), std::string::npos) << page.body;
+    // Only the exact pages stand in; their neighbours are looked up as files.
+    EXPECT_EQ(Fetch(Url("/vs.php.bak")).status, 404);
+    EXPECT_EQ(Fetch(Url("/qkServices/jsp/other.jsp")).status, 404);
+}
+
+TEST_F(ContentServerTest, LogsTheVersionQueryOfEachCheck) {
+    Fetch(Url("/vs.php?v=1.7.1&pn=globe"));
+    LogAfter(1);
+    Fetch(Url("/Services/version/vs.php?pn=globe"));
+    LogAfter(2);
+    Fetch(Url("/qkServices/jsp/app.jsp?v=1"));
+    auto lines = LogAfter(3);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], R"(GET /vs.php v="1.7.1" pn="globe" 200 5)");
+    EXPECT_EQ(lines[1], R"(GET /Services/version/vs.php v="" pn="globe" 200 5)");
+    EXPECT_EQ(lines[2].rfind(R"(GET /qkServices/jsp/app.jsp range="" 200 )", 0), 0u) << lines[2];
+}
+
+// The app's first-launch check asks the stand-in and acts on its answer.
+class ContentServerVersionTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        root = fs::path(temp.path) / "tree";
+        fs::create_directories(root);
+        server.set_log([](const std::string&) {});
+        ASSERT_TRUE(server.Start(root.string(), 0)) << server.error();
+        std::ofstream(dataDir + "/globe.conf") << "version-url = http://127.0.0.1:" << server.Port() << "\n";
+        ServiceSettings::Current().Reload();
+    }
+
+    // The start screen's version check, run until it has its answer.
+    AndroidVersion* Launch() {
+        GameObject* canvas = GameObject::Create("Canvas", nullptr, true);
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<ButtonController>();
+        std::string error;
+        GameObject* go = Instantiate(Resources::Load<TemplateAsset>("Prefabs/AndroidVersion"),
+                                     canvas->transform(), &error);
+        EXPECT_NE(go, nullptr) << error;
+        AndroidVersion* check = go ? go->GetComponent<AndroidVersion>() : nullptr;
+        if (!check) return nullptr;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (check->isChecking() && std::chrono::steady_clock::now() < end) {
+            StepFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_FALSE(check->isChecking());
+        StepFrames(2);
+        return check;
+    }
+
+    TempDir temp;
+    fs::path root;
+    ContentServer server;
+};
+
+TEST_F(ContentServerVersionTest, FirstLaunchCheckReadsTheAnswerFile) {
+    struct Row {
+        const char* answer;  // nullptr: no answer file
+        bool dialog;
+    };
+    const Row rows[] = {{nullptr, false}, {"false\n", false}, {"9.9.9$http://127.0.0.1:9/app.apk\n", true}};
+    for (const Row& row : rows) {
+        std::error_code ec;
+        fs::remove(root / ContentServer::kVersionAnswerFile, ec);
+        if (row.answer) WriteFile(root / ContentServer::kVersionAnswerFile, row.answer);
+        PlayerPrefs::DeleteKey(AndroidVersion::CHECK_FIRST_KEY);
+        AndroidVersion* check = Launch();
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(PlayerPrefs::GetString(AndroidVersion::CHECK_FIRST_KEY), AndroidVersion::CHECK_FIRST_VALUE);
+        EXPECT_EQ(check->VersionControllerObj->activeSelf(), row.dialog)
+            << (row.answer ? row.answer : "none");
+        if (row.dialog) {
+            EXPECT_EQ(check->serverVersion(), "9.9.9");
+            EXPECT_EQ(check->downloadUrl(), "http://127.0.0.1:9/app.apk");
+        }
+        Object::Destroy(check->transform()->parent()->gameObject());
+        StepFrames(1);
+    }
 }
 
 // The app's side: a packed tree read through the engine's own web requests and bundle loader.

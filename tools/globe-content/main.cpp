@@ -9,6 +9,7 @@
 
 #include "tools/globe-content/ContentPacker.h"
 #include "tools/globe-content/ContentServer.h"
+#include "tools/globe-content/DemoGenerator.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr const char* kUsage = R"(globe-content: build and serve the app's downl
 usage:
   globe-content pack SRC OUT [--platform NAME]
   globe-content serve DIR [--port N]
+  globe-content demo SRC [--limit N] [--voice-items N] [--no-voices]
   globe-content --help
 
 pack   Turns the source tree SRC into the content tree under OUT:
@@ -39,6 +41,18 @@ pack   Turns the source tree SRC into the content tree under OUT:
 serve  Serves DIR (the OUT of pack) on http://127.0.0.1:N/ (N is 8642 unless --port says
        otherwise; 0 picks a free port), with byte ranges. Prints the base address for the app,
        then one line per request. Stops on Ctrl-C (SIGINT) or SIGTERM.
+       It also stands in for the version service: /vs.php and /Services/version/vs.php answer
+       the whole text of DIR/Services/version.txt ("false", nothing newer, without that file),
+       and /qkServices/jsp/app.jsp is a small download page.
+
+demo   Writes a demo source tree SRC for every module category (then: pack SRC OUT), from
+       Debian data: iso-codes (country names in English and Chinese), tzdata (city
+       coordinates), fonts-wqy-microhei (the font) and espeak-ng (narration); see
+       tools/globe-content/demo-setup.sh. SRC is cleared first when an earlier demo wrote it.
+         --limit N         at most N items per configuration set (countries too)
+         --voice-items N   narration clips per voice bundle (4 unless given)
+         --no-voices       no clips (no espeak-ng needed)
+       The same data always gives the same bytes.
 )";
 
 int Usage(const std::string& problem) {
@@ -119,6 +133,51 @@ int Serve(const std::vector<std::string>& args) {
     return 0;
 }
 
+bool ReadCount(const std::string& option, const std::string& text, int& out) {
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 0 || value > 1000000) {
+        Usage(option + " needs a number from 0 up");
+        return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+}
+
+int Demo(const std::vector<std::string>& args) {
+    DemoGenerator::Options options;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--limit" || args[i] == "--voice-items") {
+            if (i + 1 >= args.size()) return Usage(args[i] + " needs a number");
+            int& target = args[i] == "--limit" ? options.itemLimit : options.voiceItems;
+            if (!ReadCount(args[i], args[i + 1], target)) return 2;
+            ++i;
+        } else if (args[i] == "--no-voices") {
+            options.voices = false;
+        } else if (args[i].rfind("--", 0) == 0) {
+            return Usage("demo: unknown option " + args[i]);
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 1) return Usage("demo needs SRC");
+    options.output = positional[0];
+    options.progress = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    DemoGenerator generator;
+    std::string error;
+    if (!generator.Generate(options, error)) {
+        std::fprintf(stderr, "globe-content: demo failed: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("wrote %zu bundles (%zu countries, %d clips) into %s\n", generator.bundles().size(),
+                generator.countries().size(), generator.clips(), options.output.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,5 +191,6 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
     if (command == "pack") return Pack(args);
     if (command == "serve") return Serve(args);
+    if (command == "demo") return Demo(args);
     return Usage("unknown command " + command);
 }

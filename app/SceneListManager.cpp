@@ -1,0 +1,156 @@
+#include "app/SceneListManager.h"
+
+#include <stdexcept>
+
+#include "app/Constants.h"
+#include "app/Debuger.h"
+#include "app/SMFadeTransition.h"
+#include "app/SMFadeTransitionAB.h"
+#include "app/Utility.h"
+#include "framework/AudioManager.h"
+#include "platform/core/Application.h"
+#include "platform/core/Debug.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/resources/Instantiate.h"
+#include "platform/resources/Resources.h"
+
+const std::vector<std::string> SceneListManager::INGORE_LIST = {
+    Constants::SCENE_ABOUTUS,      Constants::SCENE_ANTIADDICTION, Constants::SCENE_DOWNLOAD_MANAGER,
+    Constants::SCENE_START,        Constants::SCENE_HELP,          Constants::SCENE_AR_DATA_DOWNLOADER,
+    Constants::SCENE_SKU_SELECTION};
+
+namespace {
+
+// Code wiring, not run state: content/ fills it once from a static initialiser.
+BundleSceneLoader& RegisteredBundleSceneLoader() {
+    static BundleSceneLoader loader;
+    return loader;
+}
+
+// Makes the transition object from its built-in template; the caller's scene stays as it is when
+// this throws.
+template <class T>
+T* CreateTransition(const std::string& path) {
+    auto asset = Resources::Load<TemplateAsset>(path);
+    if (!asset) throw std::runtime_error("no transition template found under Transitions/: " + path);
+    std::string error;
+    GameObject* go = Instantiate(asset, nullptr, &error);
+    T* transition = go ? go->GetComponent<T>() : nullptr;
+    if (!transition) {
+        if (go) Object::DestroyImmediate(go);
+        throw std::runtime_error("the template " + path + " has no transition" +
+                                 (error.empty() ? "" : ": " + error));
+    }
+    return transition;
+}
+
+}  // namespace
+
+SceneListManagerState& SceneListManager::State() {
+    return Engine::Current().Service<SceneListManagerState>();
+}
+
+void SceneListManager::RecordLastScene(const std::string& key) {
+    for (const auto& ignored : INGORE_LIST)
+        if (Utility::EqualsIgnoreCase(ignored, key)) return;
+    PlayerPrefs::SetString(Constants::LAST_SCENE_KEY, key);
+}
+
+void SceneListManager::SceneTo(const std::string& sceneName) {
+    std::string name = Utility::Trim(sceneName);
+    Debuger::Log("switch scene to >> : " + name);
+    AudioManager::StopAllClips();
+    SMTransition* transition = CreateTransition<SMTransition>(SMFadeTransition::kTemplate);
+    transition->screenId = name;
+    RecordLastScene(name);
+    Resources::UnloadUnusedAssets();
+}
+
+void SceneListManager::SceneTo(const std::string& assetBundleName, const std::string& sceneName) {
+    std::string key = assetBundleName + ":" + sceneName;
+    Debuger::Log("switch scene to >> : " + key);
+    AudioManager::StopAllClips();
+    auto* transition = CreateTransition<SMFadeTransitionAB>(SMFadeTransitionAB::kTemplate);
+    transition->screenId = sceneName;
+    transition->assetBundleName = assetBundleName;
+    PlayerPrefs::SetString(Constants::LAST_SCENE_KEY, key);
+    Resources::UnloadUnusedAssets();
+}
+
+void SceneListManager::SceneToAdditive(const std::string& scene) {
+    SceneManager::LoadScene(scene, LoadSceneMode::Additive);
+    RecordLastScene(scene);
+}
+
+AsyncOperationPtr SceneListManager::UnloadSceneAsync(const std::string& name) {
+    return SceneManager::UnloadSceneAsync(name);
+}
+
+void SceneListManager::SceneToOtherScene(const std::string& sceneName) {
+    if (GetCurrentSeceneName() != sceneName) SceneTo(sceneName);
+}
+
+std::string SceneListManager::GetCurrentSeceneName() {
+    return SceneManager::GetActiveSceneName();
+}
+
+void SceneListManager::AddBackFor(const std::string& scene, const std::string& from) {
+    State().backDict[Utility::Trim(scene)] = Utility::Trim(from);
+}
+
+std::optional<std::string> SceneListManager::GetBackFor(const std::string& scene) {
+    auto& backDict = State().backDict;
+    auto it = backDict.find(Utility::Trim(scene));
+    if (it == backDict.end()) return std::nullopt;
+    return it->second;
+}
+
+bool SceneListManager::SplitSceneKey(const std::string& key, std::string& bundle, std::string& scene) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start <= key.size()) {
+        size_t colon = key.find(':', start);
+        if (colon == std::string::npos) colon = key.size();
+        if (colon > start) pieces.push_back(key.substr(start, colon - start));
+        start = colon + 1;
+    }
+    if (pieces.size() != 2) return false;
+    bundle = Utility::Trim(pieces[0]);
+    scene = Utility::Trim(pieces[1]);
+    return true;
+}
+
+void SceneListManager::GoBack() {
+    auto entry = GetBackFor(GetCurrentSeceneName());
+    if (!entry) return;
+    Debuger::Log("Back to: " + *entry);
+    if (entry->find(':') != std::string::npos) {
+        std::string bundle, scene;
+        if (SplitSceneKey(*entry, bundle, scene)) SceneTo(bundle, scene);
+        return;
+    }
+    SceneTo(*entry);
+}
+
+void SceneListManager::DeviceBackKeyStep() {
+    if (!Input::GetKeyDown(KeyCode::Escape)) return;
+    if (GetCurrentSeceneName() == Constants::SCENE_START)
+        Application::Quit();
+    else
+        GoBack();
+}
+
+void SceneListManager::RegisterBundleSceneLoader(BundleSceneLoader loader) {
+    RegisteredBundleSceneLoader() = std::move(loader);
+}
+
+std::function<bool()> SceneListManager::LoadBundleScene(const std::string& bundle, const std::string& scene) {
+    const BundleSceneLoader& own = State().bundleSceneLoader;
+    const BundleSceneLoader& loader = own ? own : RegisteredBundleSceneLoader();
+    if (!loader) {
+        Debug::LogError("[SceneListManager] no bundle scene loader for " + bundle + ":" + scene);
+        return nullptr;
+    }
+    return loader(bundle, scene);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The download manager screen: a tile per module, the counter of downloaded categories and the
+// panels the tiles open. Sits on the screen's canvas beside its ButtonController.
+#include <string>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Task.h"
+
+class ButtonController;
+class DownloadPanelUI;
+class HasNewPanelUI;
+class DeleteModuleUI;
+class Text;
+
+class DownloadManagerUI : public Component {
+    GLOBE_COMPONENT(DownloadManagerUI)
+public:
+    Ref<ButtonController> buttonController;  // the one on this object, taken at start
+
+    // Layout settings.
+    Ref<GameObject> networkPanel;  // carries NetworkPanelUI
+    Ref<DownloadPanelUI> downloadPanel;
+    Ref<HasNewPanelUI> hasNewPanel;
+    Ref<GameObject> noConnectionErrorPanel;
+    Ref<GameObject> onlyOneErrorPanel;
+    Ref<GameObject> forceUpdateUI;
+    Ref<DeleteModuleUI> deleteModulePanelUI;
+    Ref<Text> progressText;
+
+    void Start() override;
+
+    void OnBackClick();
+    void SetProgressText(const std::string& text);
+    void TurnOnNetWorkPanel();
+
+private:
+    Task Init();
+};

@@ -1,0 +1,444 @@
+#include "content/ModuleDownloader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "app/ServiceSettings.h"
+#include "content/ABCache.h"
+#include "content/AssetBundleManager.h"
+#include "content/CategoryType.h"
+#include "content/DownloadManagerUI.h"
+#include "content/ModuleItem.h"
+#include "platform/core/Asset.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "testing/EngineFixture.h"
+#include "testing/LoopbackHttpServer.h"
+#include "tools/globe-content/ContentPacker.h"
+#include "tools/globe-content/ContentServer.h"
+
+using namespace AssetBundles;
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Two categories: "dinosaur" with a scene bundle (which pulls in "fonts"), a data bundle, the
+// shared "common" and a plain file; "state" with two bundles of its own.
+const char* kDescription = R"({
+  "minialVersion": "1.7.1",
+  "categories": [
+    { "category": "dinosaur", "items": ["dinosaur-scene", "dinosaur-data", "common", "dinosaur-intro.mp4"] },
+    { "category": "state", "items": ["state-data", "state-models"] } ] })";
+
+const std::string kVideo(5000, 'v');
+
+// A content tree packed by the real packer and served by the real content server, with the app's
+// content address pointed at it.
+class ModuleDownloaderTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        fs::path src = fs::path(temp.path) / "src";
+        WriteFile(src / "content.json", kDescription);
+        WriteFile(src / "dinosaur-scene/Dinosaur.json",
+                  R"({"scene": "Dinosaur", "objects": [{"name": "Rex"}]})");
+        WriteFile(src / "dinosaur-data/ConfigDinosaurSet.xml", "<DinosaurSet><Items/></DinosaurSet>");
+        WriteFile(src / "common/strings.txt", "shared");
+        WriteFile(src / "fonts/readme.txt", "fonts");
+        WriteFile(src / "state-data/ConfigStateSet.xml", "<StateSet/>");
+        WriteFile(src / "state-models/cube.txt", std::string(20000, 'c'));
+        WriteFile(src / "dinosaur-intro.mp4", kVideo);
+
+        ContentPacker::Options options;
+        options.source = src.string();
+        options.output = (fs::path(temp.path) / "out").string();
+        std::string error;
+        ASSERT_TRUE(packer.Pack(options, error)) << error;
+        outDir = options.output;
+
+        server.set_log([this](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            serverLog.push_back(line);
+        });
+        ASSERT_TRUE(server.Start(outDir, 0)) << server.error();
+        UseContentServer(server.BaseUrl());
+        AssetBundleManager::set_logMode(LogMode::JustErrors);
+    }
+
+    void TearDown() override {
+        EngineFixture::TearDown();
+        server.Stop();
+    }
+
+    void UseContentServer(const std::string& base) {
+        std::ofstream(dataDir + "/globe.conf") << "content-url = " << base << "\n";
+        ServiceSettings::Current().Reload();
+        ASSERT_EQ(ServiceSettings::Current().contentUrl(), base);
+    }
+
+    // Steps frames (1/60 s of game time each) while the server works in real time.
+    bool RunUntil(const std::function<bool()>& condition, double seconds = 10) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            StepFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // Creates the downloader and waits until its start-up has loaded a module list.
+    ModuleDownloader* StartDownloader() {
+        GameObject::Create("ModuleDownloader")->AddComponent<ModuleDownloader>();
+        StepFrames(1);
+        ModuleDownloader* downloader = ModuleDownloader::Instance();
+        EXPECT_NE(downloader, nullptr);
+        if (!downloader) return nullptr;
+        EXPECT_TRUE(RunUntil([&] { return downloader->manifest != nullptr; }));
+        return downloader;
+    }
+
+    bool Download(ModuleDownloader* downloader, const std::string& category) {
+        downloader->Download(category);
+        EXPECT_TRUE(downloader->isDownloading);
+        return RunUntil([&] { return !downloader->isDownloading; });
+    }
+
+    // How often the server was asked for a file of the platform folder.
+    int Requests(const std::string& name) {
+        std::lock_guard lock(logMutex);
+        std::string needle = "GET /QKAR/Android/" + name + " ";
+        return static_cast<int>(std::ranges::count_if(
+            serverLog, [&](const std::string& line) { return line.starts_with(needle); }));
+    }
+    int AllRequests() {
+        std::lock_guard lock(logMutex);
+        return static_cast<int>(serverLog.size());
+    }
+
+    // A tile as the download manager screen lays it out.
+    ModuleItem* MakeTile(const std::string& category) {
+        GameObject* tile = GameObject::Create("Tile", nullptr, true);
+        auto child = [](GameObject* parent, const char* name) {
+            GameObject* go = GameObject::Create(name, nullptr, true);
+            go->transform()->SetParent(parent->transform(), false);
+            return go;
+        };
+        GameObject* icon = child(tile, "Icon");
+        child(icon, "ProgressMark")->AddComponent<Image>();
+        child(icon, "DownloadIcon");
+        child(tile, "Downloaded");
+        auto* item = tile->AddComponent<ModuleItem>();
+        item->category = category;
+        return item;
+    }
+
+    std::string PackedHash(const std::string& bundle) {
+        for (const auto& item : packer.bundles())
+            if (item.name == bundle) return item.hash;
+        ADD_FAILURE() << "not packed: " << bundle;
+        return "";
+    }
+
+    TempDir temp;
+    ContentPacker packer;
+    ContentServer server;
+    std::string outDir;
+    std::mutex logMutex;
+    std::vector<std::string> serverLog;
+};
+
+// Stored flags and the counter, without a server.
+class ModuleDownloaderFlags : public EngineFixture {};
+
+TEST_F(ModuleDownloaderTest, StartUpLoadsTheServersModuleListAndHashList) {
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    EXPECT_EQ(AssetBundleManager::BaseDownloadingURL(), server.BaseUrl() + "/Android/");
+    EXPECT_EQ(downloader->manifest->minialVersion, "1.7.1");
+    ASSERT_EQ(downloader->manifest->categories.size(), 2u);
+    EXPECT_EQ(Requests("Android"), 1);
+    EXPECT_EQ(AssetBundleManager::GetAssetBundleHash("state-data").ToString(), PackedHash("state-data"));
+    // The module list bundle stays loaded, so a reload reads it without the network.
+    int before = AllRequests();
+    bool called = false;
+    downloader->GetABManifest(
+        [&](std::shared_ptr<ABManifest> list) { called = list != nullptr && list->categories.size() == 2; });
+    ASSERT_TRUE(RunUntil([&] { return called; }));
+    EXPECT_EQ(AllRequests(), before);
+}
+
+TEST_F(ModuleDownloaderTest, DownloadsACategoryEndToEnd) {
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    EXPECT_FALSE(ModuleDownloader::IsCategoryDownloaded("dinosaur"));
+    ASSERT_TRUE(Download(downloader, "dinosaur"));
+
+    EXPECT_TRUE(ModuleDownloader::IsCategoryDownloaded("dinosaur"));
+    EXPECT_FALSE(ModuleDownloader::IsCategoryDownloaded("state"));
+    EXPECT_EQ(downloader->targetCategory, "");
+    // "fonts" joined the batch as a dependency of the scene bundle.
+    for (const char* bundle : {"dinosaur-scene", "dinosaur-data", "common", "fonts"}) {
+        SCOPED_TRACE(bundle);
+        std::string key = AssetBundleManager::GetKey(bundle);
+        EXPECT_EQ(ABCache::GetAssetBundleState(key), AssetBundleState::Done);
+        EXPECT_EQ(ABCache::GetAssetBundleHash(key).ToString(), PackedHash(bundle));
+        EXPECT_EQ(ReadFile(ABCache::GetAssetBundleLocalPath(key)),
+                  ReadFile(outDir + "/QKAR/Android/" + bundle));
+    }
+    std::string video = ABCache::GetAssetBundleLocalPath(AssetBundleManager::GetKey("dinosaur-intro.mp4"));
+    EXPECT_EQ(ReadFile(video), kVideo);
+    // Only the keep-loaded bundles (and the platform manifest bundle) stay open after a batch.
+    EXPECT_FALSE(AssetBundleManager::IsAssetBundleDownloaded("dinosaur-data"));
+    EXPECT_FALSE(AssetBundleManager::IsAssetBundleDownloaded("dinosaur-scene"));
+    EXPECT_TRUE(AssetBundleManager::IsAssetBundleDownloaded("common"));
+    EXPECT_TRUE(AssetBundleManager::IsAssetBundleDownloaded("ab-manifest"));
+    EXPECT_EQ(AssetBundleManager::onComplete().GetListenerCount(), 0);
+    EXPECT_EQ(AssetBundleManager::onProgress().GetListenerCount(), 0);
+}
+
+TEST_F(ModuleDownloaderTest, ADownloadedCategoryOpensWithTheServerStopped) {
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    ASSERT_TRUE(Download(downloader, "dinosaur"));
+    server.Stop();
+
+    auto asset = AssetBundleManager::LoadAssetAsync<TextAsset>("dinosaur-data", "ConfigDinosaurSet");
+    ASSERT_TRUE(RunUntil([&] { return asset->IsDone(); }));
+    auto text = asset->GetAsset<TextAsset>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "<DinosaurSet><Items/></DinosaurSet>");
+
+    auto level = AssetBundleManager::LoadLevelAsync("dinosaur-scene", "Dinosaur", false);
+    ASSERT_TRUE(
+        RunUntil([&] { return level->IsDone() && SceneManager::GetActiveSceneName() == "Dinosaur"; }));
+    EXPECT_NE(Find("Rex"), nullptr);
+    EXPECT_EQ(AssetBundleManager::GetLastErrors("dinosaur-scene"), "");
+}
+
+TEST_F(ModuleDownloaderTest, ACategoryWhoseBundlesAreCurrentCompletesAtOnceWithoutTheNetwork) {
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    ASSERT_TRUE(Download(downloader, "state"));
+    PlayerPrefs::SetInt("state", 0);
+    int before = AllRequests();
+
+    downloader->Download("STATE");  // the list is searched ignoring case
+    ASSERT_TRUE(downloader->isDownloading);
+    StepFrames(3);
+    EXPECT_FALSE(downloader->isDownloading);
+    EXPECT_TRUE(ModuleDownloader::IsCategoryDownloaded("STATE"));
+    EXPECT_EQ(AllRequests(), before);
+}
+
+TEST_F(ModuleDownloaderTest, APlainFileIsFetchedAtEveryDownloadAndStaysAfterRemove) {
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    ASSERT_TRUE(Download(downloader, "dinosaur"));
+    ASSERT_TRUE(Download(downloader, "dinosaur"));
+    EXPECT_EQ(Requests("dinosaur-intro.mp4"), 2);
+    EXPECT_EQ(Requests("dinosaur-data"), 1) << "a current bundle is not fetched again";
+
+    std::string video = ABCache::GetAssetBundleLocalPath(AssetBundleManager::GetKey("dinosaur-intro.mp4"));
+    std::string data = ABCache::GetAssetBundleLocalPath(AssetBundleManager::GetKey("dinosaur-data"));
+    downloader->Remove("dinosaur");
+
+    EXPECT_TRUE(PlayerPrefs::HasKey("dinosaur"));
+    EXPECT_EQ(PlayerPrefs::GetInt("dinosaur", -1), 0);
+    EXPECT_FALSE(ModuleDownloader::IsCategoryDownloaded("dinosaur"));
+    for (const char* bundle : {"dinosaur-scene", "dinosaur-data"})
+        EXPECT_EQ(ABCache::GetAssetBundleState(AssetBundleManager::GetKey(bundle)), AssetBundleState::None)
+            << bundle;
+    EXPECT_FALSE(fs::exists(data));
+    // Shared bundles are not named after the category; plain files have no record to remove.
+    EXPECT_EQ(ABCache::GetAssetBundleState(AssetBundleManager::GetKey("common")), AssetBundleState::Done);
+    EXPECT_EQ(ReadFile(video), kVideo);
+    // The removal is on disk, not only in memory.
+    EXPECT_EQ(ReadFile(ABCache::GetMainfestFilePath()).find("dinosaur-data"), std::string::npos);
+}
+
+// "state-models" comes from the fault-injecting server, which answers 500 until told otherwise.
+// (A member, so that it stops after the engine has closed its kept-alive connections.)
+class ModuleDownloaderFailureTest : public ModuleDownloaderTest {
+protected:
+    void SetUp() override {
+        ModuleDownloaderTest::SetUp();
+        faulty.ServeFolder(outDir);
+        faulty.SetFaults({.status = 500});
+    }
+    void RouteThroughFaultyServer() {
+        AssetBundleManager::overrideBaseDownloadingURL().push_back(
+            [this](const std::string& name) -> std::optional<std::string> {
+                if (name == "state-models") return faulty.Url("/faulty/QKAR/Android/");
+                return std::nullopt;
+            });
+    }
+    LoopbackHttpServer faulty;
+};
+
+TEST_F(ModuleDownloaderFailureTest, ABatchWithAFailedBundleLeavesTheCategoryNotDownloadedAndCanBeRetried) {
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    RouteThroughFaultyServer();
+    std::string faultyKey = faulty.Url("/faulty/QKAR/Android/state-models");
+
+    ASSERT_TRUE(Download(downloader, "state"));
+    EXPECT_FALSE(ModuleDownloader::IsCategoryDownloaded("state"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("state"));
+    EXPECT_NE(AssetBundleManager::GetLastErrors("state-models"), "");
+    EXPECT_EQ(ABCache::GetAssetBundleState(faultyKey), AssetBundleState::None);
+    EXPECT_EQ(downloader->targetCategory, "");
+    EXPECT_EQ(AssetBundleManager::onComplete().GetListenerCount(), 0);
+
+    faulty.SetFaults({});
+    ASSERT_TRUE(Download(downloader, "state"));
+    EXPECT_TRUE(ModuleDownloader::IsCategoryDownloaded("state"));
+    EXPECT_EQ(ABCache::GetAssetBundleState(faultyKey), AssetBundleState::Done);
+    EXPECT_EQ(faulty.FaultyRequestCount(), 2);
+}
+
+TEST_F(ModuleDownloaderFailureTest, AFailedBatchReturnsANeverDownloadedTileToItsDownloadIcon) {
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    RouteThroughFaultyServer();
+    ModuleItem* tile = MakeTile("state");
+    StepFrames(1);
+
+    ASSERT_TRUE(Download(downloader, "state"));
+    EXPECT_FALSE(tile->isDownloading);
+    EXPECT_TRUE(tile->downloadIcon->activeSelf());
+    EXPECT_FALSE(tile->downloadedIcon->activeSelf());
+    EXPECT_EQ(downloader->targetItem, nullptr);
+
+    faulty.SetFaults({});
+    ASSERT_TRUE(Download(downloader, "state"));
+    EXPECT_TRUE(tile->downloadedIcon->activeSelf());
+    EXPECT_FALSE(tile->downloadIcon->activeSelf());
+}
+
+TEST_F(ModuleDownloaderTest, TheBatchDrivesItsTileAndARunningBatchMovesToANewScreensTile) {
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    ModuleItem* other = MakeTile("dinosaur");
+    ModuleItem* first = MakeTile("state");
+    StepFrames(1);
+    ASSERT_FALSE(first->downloadedIcon->activeSelf());
+
+    downloader->Download("state");
+    EXPECT_EQ(downloader->targetItem, first);
+    EXPECT_TRUE(first->isDownloading);
+    EXPECT_FALSE(first->downloadIcon->activeSelf());
+    EXPECT_FALSE(other->isDownloading);
+
+    // The screen is left and opened again while the batch runs: the new tile takes over.
+    Object::DestroyImmediate(first->gameObject());
+    ModuleItem* second = MakeTile("state");
+    StepFrames(1);
+    downloader->UpdateDownloadingStatusIfNeeds();
+    EXPECT_EQ(downloader->targetItem, second);
+    EXPECT_TRUE(second->isDownloading);
+
+    ASSERT_TRUE(RunUntil([&] { return !downloader->isDownloading; }));
+    EXPECT_TRUE(second->downloadedIcon->activeSelf());
+    EXPECT_FALSE(second->processMark->activeSelf());
+    EXPECT_EQ(second->processMark->GetComponent<Image>()->fillAmount(), 0.0f) << "progress reached 1";
+    EXPECT_FALSE(other->downloadedIcon->activeSelf());
+
+    // Idle: a new screen's tile is left alone.
+    ModuleItem* third = MakeTile("dinosaur");
+    StepFrames(1);
+    downloader->UpdateDownloadingStatusIfNeeds();
+    EXPECT_FALSE(third->isDownloading);
+}
+
+TEST_F(ModuleDownloaderFlags, TheCounterCountsTheFlaggedCategoriesOfTheTable) {
+    GameObject* screen = GameObject::Create("DownloadManager", nullptr, true);
+    auto* ui = screen->AddComponent<DownloadManagerUI>();
+    GameObject* counter = GameObject::Create("Counter", nullptr, true);
+    ui->progressText = counter->AddComponent<Text>();
+    GameObject::Create("ModuleDownloader")->AddComponent<ModuleDownloader>();
+    for (const char* key : {"dinosaur", "state", "weather", "obor"}) PlayerPrefs::SetInt(key, 1);
+    PlayerPrefs::SetInt("pintu", 0);
+
+    ModuleDownloader::Instance()->UpdateDownloadInfo();
+    EXPECT_EQ(ui->progressText->text, "(3/22)");
+}
+
+TEST_F(ModuleDownloaderTest, WithTheServerDownTheBuiltInListStandsMarkedInvalid) {
+    server.Stop();
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    // The built-in text names a real version; the downloader marks it as not from the server.
+    EXPECT_EQ(downloader->manifest->minialVersion, "-1");
+    for (const std::string& key : CategoryType::GetAllTypes())
+        EXPECT_NE(downloader->FindCategory(key), nullptr) << key;
+    EXPECT_NE(downloader->FindCategory("OBOR"), nullptr);
+
+    // Asked again before a batch, the failed list bundle still answers the built-in list.
+    std::shared_ptr<ABManifest> answered;
+    downloader->GetABManifest([&](std::shared_ptr<ABManifest> list) { answered = std::move(list); });
+    ASSERT_TRUE(RunUntil([&] { return answered != nullptr; }));
+    EXPECT_EQ(answered->minialVersion, "-1");
+
+    downloader->Download("nosuchmodule");
+    EXPECT_FALSE(downloader->isDownloading);
+    EXPECT_FALSE(downloader->HasErrors());
+}
+
+TEST_F(ModuleDownloaderTest, TheStartSceneCarriesTheDownloaderAcrossSceneChanges) {
+    LoadScene("Start");
+    StepFrames(1);
+    ModuleDownloader* downloader = ModuleDownloader::Instance();
+    ASSERT_NE(downloader, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return downloader->manifest != nullptr; }));
+    EXPECT_EQ(downloader->manifest->minialVersion, "1.7.1");
+    LoadScene("AntiAddiction");
+    StepFrames(1);
+    EXPECT_EQ(ModuleDownloader::Instance(), downloader);
+}
+
+TEST(ModuleDownloaderNames, PlainFilesAreNamesWithAnExtension) {
+    const std::pair<const char*, bool> cases[] = {
+        {"dinosaur-scene", false}, {"intro.mp4", true}, {"a.b.ogg", true},
+        {"trailing.", false},      {"", false},         {"dir.v2/file", false},
+    };
+    for (auto [name, plain] : cases) EXPECT_EQ(ModuleDownloader::IsPlainFile(name), plain) << name;
+}
+
+TEST_F(ModuleDownloaderFlags, OnlyAStoredPositiveIntegerCountsAsDownloaded) {
+    PlayerPrefs::SetInt("one", 1);
+    PlayerPrefs::SetInt("two", 2);
+    PlayerPrefs::SetInt("zero", 0);
+    PlayerPrefs::SetInt("negative", -1);
+    PlayerPrefs::SetString("text", "1");
+    const std::pair<const char*, bool> cases[] = {
+        {"one", true},       {"two", true},   {"zero", false},
+        {"negative", false}, {"text", false}, {"missing", false},
+    };
+    for (auto [key, downloaded] : cases)
+        EXPECT_EQ(ModuleDownloader::IsCategoryDownloaded(key), downloaded) << key;
+}
+
+}  // namespace

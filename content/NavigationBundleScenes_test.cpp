@@ -1,0 +1,109 @@
+// Bundle scene keys go through the asset bundle manager: a served bundle's scene replaces the
+// screen behind the cover, and a bundle that fails leaves the old screen in place.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/NavigationFixture.h"
+#include "app/SMFadeTransitionAB.h"
+#include "app/SceneListManager.h"
+#include "content/AssetBundleLoadManifestOperation.h"
+#include "content/AssetBundleManager.h"
+#include "platform/bundle/AssetBundleManifest.h"
+#include "platform/bundle/BundleWriter.h"
+#include "platform/bundle/Hash128.h"
+#include "testing/LoopbackHttpServer.h"
+
+using namespace AssetBundles;
+namespace fs = std::filesystem;
+
+class NavigationBundleScenesTest : public NavigationFixture {
+protected:
+    void SetUp() override {
+        NavigationFixture::SetUp();
+        server.ServeFolder(content.path);
+        platformDir = content.path + "/QKAR/Android";
+        fs::create_directories(platformDir);
+        AssetBundleManager::set_logMode(LogMode::JustErrors);
+
+        WriteBundle("common", "");
+        WriteBundle("fonts", "");
+        WriteBundle("countries-scene", R"({ "scene": "Countries", "objects": [ { "name": "Flag" } ] })");
+        WriteManifest({"common", "fonts", "countries-scene", "gone-scene"});
+        AssetBundleManager::SetSourceAssetBundleURL(server.Url("/files/QKAR"));
+        auto operation = AssetBundleManager::Initialize();
+        ASSERT_TRUE(RunUntil([&] { return operation->IsDone(); }));
+        LoadScene("Old");
+    }
+
+    void WriteBundle(const std::string& name, const std::string& scene) {
+        BundleWriter writer(name);
+        writer.AddAsset("Text_" + name + ".txt", BundleAssetKind::Text, "text of " + name);
+        if (!scene.empty()) writer.AddAsset("scenes/Countries.json", BundleAssetKind::Scene, scene);
+        std::string error;
+        ASSERT_TRUE(writer.Write(platformDir + "/" + name, error)) << error;
+    }
+
+    // Bundles whose file is missing get a made-up hash, so they fail to download.
+    void WriteManifest(const std::vector<std::string>& bundles) {
+        AssetBundleManifest manifest;
+        for (const auto& name : bundles) {
+            AssetBundleManifest::BundleInfo info;
+            info.name = name;
+            std::string error;
+            if (!Hash128::ComputeFile(platformDir + "/" + name, info.hash, error))
+                info.hash = Hash128::Compute("absent " + name);
+            manifest.SetBundle(info);
+        }
+        BundleWriter writer("Android");
+        writer.AddAsset(AssetBundleManifest::kAssetName, BundleAssetKind::Manifest, manifest.ToJson());
+        std::string error;
+        ASSERT_TRUE(writer.Write(platformDir + "/Android", error)) << error;
+    }
+
+    // Frames of 1/60 s of game time while the loopback server works in real time.
+    bool RunUntil(const std::function<bool()>& condition, double seconds = 20) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            StepFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    LoopbackHttpServer server;
+    TempDir content;
+    std::string platformDir;
+};
+
+TEST_F(NavigationBundleScenesTest, BundleSceneKeyLoadsTheSceneBehindTheCover) {
+    float alphaAtSwap = -1;
+    SceneManager::OnSceneLoaded([&](Scene& scene, LoadSceneMode) {
+        if (scene.name() != "Countries") return;
+        if (auto* fade = dynamic_cast<SMFadeTransitionAB*>(Transition())) alphaAtSwap = fade->load->color.a;
+    });
+
+    SceneListManager::SceneTo("countries-scene", "Countries");
+    Ref<SMTransition> transition = Transition();
+    ASSERT_TRUE(transition);
+    ASSERT_TRUE(RunUntil([&] { return !transition; }));
+
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "Countries");
+    EXPECT_NE(GameObject::Find("Flag"), nullptr);
+    EXPECT_EQ(GameObject::Find("OldCanvas"), nullptr);
+    EXPECT_FLOAT_EQ(alphaAtSwap, 1.0f);
+}
+
+TEST_F(NavigationBundleScenesTest, FailedBundleUncoversTheOldScene) {
+    SceneListManager::SceneTo("gone-scene", "Gone");
+    Ref<SMTransition> transition = Transition();
+    ASSERT_TRUE(transition);
+    ASSERT_TRUE(RunUntil([&] { return !transition; }));
+
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "Old");
+    EXPECT_NE(GameObject::Find("OldCanvas"), nullptr);
+    EXPECT_NE(AssetBundleManager::GetLastErrors("gone-scene"), "");
+}
