@@ -20,14 +20,6 @@
 #include "platform/core/Screen.h"
 #include "platform/runtime/Runtime.h"
 
-static bool ParseInt(const std::string& s, int& out) {
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || !end || *end != '\0' || v < -1000000 || v > 1000000) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 static bool ParseSeconds(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
@@ -35,6 +27,7 @@ static bool ParseSeconds(const std::string& s, double& out) {
 }
 
 bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& error) {
+    if (!ParseHeadlessOptions(argc, argv, o, error)) return false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -46,24 +39,8 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
             return true;
         };
         std::string v;
-        if (a == "--data-dir") {
-            if (!value(o.dataDir)) return false;
-        } else if (a == "--script") {
-            if (!value(o.script)) return false;
-        } else if (a == "--frames") {
-            if (!value(v)) return false;
-            if (!ParseInt(v, o.frames) || o.frames < 0) {
-                error = "--frames needs a whole number, got '" + v + "'";
-                return false;
-            }
-        } else if (a == "--screen") {
-            if (!value(v)) return false;
-            size_t x = v.find('x');
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
-                !ParseInt(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0) {
-                error = "--screen needs WIDTHxHEIGHT, got '" + v + "'";
-                return false;
-            }
+        if (a == "--data-dir" || a == "--script" || a == "--frames" || a == "--screen") {
+            ++i;  // read with the headless options
         } else if (a == "--screenshot-after") {
             if (!value(v)) return false;
             if (!ParseSeconds(v, o.screenshotAfter)) {
@@ -73,7 +50,7 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
             if (!value(o.screenshotFile)) return false;
         } else if (a == "--max-fps") {
             if (!value(v)) return false;
-            if (!ParseInt(v, o.maxFps) || o.maxFps < 0) {
+            if (!ParseWholeNumber(v, o.maxFps) || o.maxFps < 0) {
                 error = "--max-fps needs a whole number (0: no limit), got '" + v + "'";
                 return false;
             }
@@ -81,8 +58,6 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
             o.fullscreen = true;
         } else if (a == "--report-fps") {
             o.reportFps = true;
-        } else if (a == "--verbose") {
-            o.verbose = true;
         }
     }
     return true;

@@ -6,15 +6,14 @@
 #include <ostream>
 #include <string>
 
+#include "headless/HeadlessApp.h"
+
 class Engine;
 
-struct DesktopOptions {
-    std::string dataDir;  // empty: the default persistent data folder
-    int width = 1280;     // initial window size
-    int height = 720;
+// The headless options (data folder, screen size = initial window size, frames, script, verbose)
+// and the window's own.
+struct DesktopOptions : HeadlessOptions {
     bool fullscreen = false;
-    int frames = -1;  // -1: until the script ends, or until the app quits or the window closes
-    std::string script;
     double screenshotAfter = -1;  // seconds of real time; < 0: none
     std::string screenshotFile;
     int maxFps = -1;  // -1: the app's target frame rate with vsync; 0: as fast as it goes

@@ -10,7 +10,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/runtime/Runtime.h"
 
-static bool ParseInt(const std::string& s, int& out) {
+bool ParseWholeNumber(const std::string& s, int& out) {
     try {
         size_t used = 0;
         out = std::stoi(s, &used);
@@ -38,15 +38,15 @@ bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string
             if (!value(o.script)) return false;
         } else if (a == "--frames") {
             if (!value(v)) return false;
-            if (!ParseInt(v, o.frames) || o.frames < 0) {
+            if (!ParseWholeNumber(v, o.frames) || o.frames < 0) {
                 error = "--frames needs a whole number, got '" + v + "'";
                 return false;
             }
         } else if (a == "--screen") {
             if (!value(v)) return false;
             size_t x = v.find('x');
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
-                o.width <= 0 || o.height <= 0) {
+            if (x == std::string::npos || !ParseWholeNumber(v.substr(0, x), o.width) ||
+                !ParseWholeNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0) {
                 error = "--screen needs WIDTHxHEIGHT, got '" + v + "'";
                 return false;
             }

@@ -18,5 +18,8 @@ struct HeadlessOptions {
 // know (service addresses, front end options) are left for others.
 bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& out, std::string& error);
 
+// A whole number, all of `s`.
+bool ParseWholeNumber(const std::string& s, int& out);
+
 // Runs the headless app; returns the process exit code.
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
