@@ -5,12 +5,16 @@
 #include <set>
 #include <thread>
 
+#include "content/AssetBundleManager.h"
+#include "content/ModuleDownloader.h"
 #include "framework/AudioController.h"
 #include "headless/ScenarioRunner.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/device/DeviceService.h"
 #include "platform/input/KeyCode.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/resources/Instantiate.h"
@@ -197,6 +201,59 @@ static std::string Log(ScenarioRunner& r, const std::vector<std::string>&) {
     return "";
 }
 
+static std::string Network(ScenarioRunner&, const std::vector<std::string>& a) {
+    static constexpr std::pair<const char*, NetworkReachability> kStates[] = {
+        {"none", NetworkReachability::NotReachable},
+        {"carrier", NetworkReachability::ReachableViaCarrierDataNetwork},
+        {"wifi", NetworkReachability::ReachableViaLocalAreaNetwork}};
+    for (const auto& [name, state] : kStates) {
+        if (a[0] == name) {
+            DeviceService::set_internetReachability(state);
+            return "";
+        }
+    }
+    return "expected none, carrier or wifi, got '" + a[0] + "'";
+}
+
+static std::string ExpectDownloaded(ScenarioRunner&, const std::vector<std::string>& a) {
+    return ModuleDownloader::IsCategoryDownloaded(a[0]) ? "" : "'" + a[0] + "' is not downloaded";
+}
+
+static std::string ExpectNotDownloaded(ScenarioRunner&, const std::vector<std::string>& a) {
+    return ModuleDownloader::IsCategoryDownloaded(a[0]) ? "'" + a[0] + "' is downloaded" : "";
+}
+
+// What still keeps the downloads busy; empty when idle.
+static std::string BusyWith() {
+    std::string busy;
+    if (auto* state = Engine::Current().FindService<AssetBundles::AssetBundleManagerState>()) {
+        if (!state->m_InProgressOperations.empty())
+            busy += std::to_string(state->m_InProgressOperations.size()) + " bundle operation(s) in progress";
+    }
+    if (ModuleDownloader* downloader = ModuleDownloader::Instance();
+        downloader && downloader->isDownloading) {
+        if (!busy.empty()) busy += ", ";
+        busy += "the module downloader is downloading '" + downloader->targetCategory + "'";
+    }
+    return busy;
+}
+
+static std::string WaitIdle(ScenarioRunner& r, const std::vector<std::string>& a) {
+    double seconds;
+    if (!ParseNumber(a[0], seconds) || seconds < 0) return "expected a number of seconds, got '" + a[0] + "'";
+    // Frames are paced by the wall clock so that transfers on the network thread can finish.
+    const int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-9));
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0;; ++i) {
+        std::string busy = BusyWith();
+        if (busy.empty()) return "";
+        if (i >= frames || r.engine().QuitRequested()) return "still busy after " + a[0] + " s: " + busy;
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+        r.Frames(1);
+    }
+}
+
 void AddCoreVerbs(ScenarioRunner& r) {
     r.AddVerb("wait", {1, 1, "wait SECONDS", Wait});
     r.AddVerb("frames", {1, 1, "frames N", Frames});
@@ -217,4 +274,8 @@ void AddCoreVerbs(ScenarioRunner& r) {
     r.AddVerb("expect file", {1, 1, "expect file RELATIVE_PATH", ExpectFile});
     r.AddVerb("pref set", {2, 2, "pref set KEY \"VALUE\"", PrefSet});
     r.AddVerb("log", {0, 0, "log", Log});
+    r.AddVerb("network", {1, 1, "network none|carrier|wifi", Network});
+    r.AddVerb("expect downloaded", {1, 1, "expect downloaded CATEGORY", ExpectDownloaded});
+    r.AddVerb("expect not-downloaded", {1, 1, "expect not-downloaded CATEGORY", ExpectNotDownloaded});
+    r.AddVerb("wait-idle", {1, 1, "wait-idle SECONDS", WaitIdle});
 }

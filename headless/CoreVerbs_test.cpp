@@ -1,11 +1,15 @@
 #include <chrono>
 #include <sstream>
 
+#include "content/AssetBundleLoadOperation.h"
+#include "content/AssetBundleManager.h"
+#include "content/ModuleDownloader.h"
 #include "framework/AudioControllerFixture.h"
 #include "framework/ButtonLongPress.h"
 #include "headless/ScenarioRunner.h"
 #include "platform/core/RectTransform.h"
 #include "platform/core/Time.h"
+#include "platform/device/DeviceService.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Button.h"
@@ -177,6 +181,75 @@ TEST_F(CoreVerbsTest, WaitRealLetsTheWallClockPass) {
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(elapsed, 0.24);
     EXPECT_EQ(Time::frameCount() - frames, 15);
+}
+
+TEST_F(CoreVerbsTest, NetworkSetsTheReachability) {
+    const struct {
+        const char* word;
+        NetworkReachability state;
+    } cases[] = {{"none", NetworkReachability::NotReachable},
+                 {"carrier", NetworkReachability::ReachableViaCarrierDataNetwork},
+                 {"wifi", NetworkReachability::ReachableViaLocalAreaNetwork}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(std::string("network ") + c.word + "\n"), "") << c.word;
+        EXPECT_EQ(DeviceService::internetReachability(), c.state) << c.word;
+    }
+    EXPECT_EQ(Run("network 5g\n"),
+              "t.txt:1: step `network 5g` failed: expected none, carrier or wifi, got '5g'");
+    EXPECT_EQ(DeviceService::internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+}
+
+TEST_F(CoreVerbsTest, ExpectDownloadedReadsTheStoredCategoryFlag) {
+    PlayerPrefs::SetInt("dinosaur", 1);
+    PlayerPrefs::SetInt("space", 0);
+    EXPECT_EQ(Run("expect downloaded dinosaur\nexpect not-downloaded space\nexpect not-downloaded ocean\n"),
+              "");
+    EXPECT_EQ(Run("expect downloaded space\n"),
+              "t.txt:1: step `expect downloaded space` failed: 'space' is not downloaded");
+    EXPECT_EQ(Run("expect not-downloaded dinosaur\n"),
+              "t.txt:1: step `expect not-downloaded dinosaur` failed: 'dinosaur' is downloaded");
+}
+
+// An operation that stays in the manager's list until the test lets it go.
+class HeldOperation : public AssetBundles::AssetBundleLoadOperation {
+public:
+    bool Step() override { return true; }
+    bool IsDone() override { return false; }
+};
+
+TEST_F(CoreVerbsTest, WaitIdleWaitsForBundleOperationsAndTheDownloader) {
+    EXPECT_EQ(Run("wait-idle 0\n"), "") << "nothing runs: idle at once";
+
+    // A downloader whose own start-up (which would reach for the server) never runs.
+    auto* downloader = GameObject::Create("Downloader")->AddComponent<ModuleDownloader>();
+    downloader->set_enabled(false);
+    ASSERT_EQ(ModuleDownloader::Instance(), downloader);
+    downloader->isDownloading = true;
+    downloader->targetCategory = "dinosaur";
+    auto& state = engine->Service<AssetBundles::AssetBundleManagerState>();
+    state.m_InProgressOperations.push_back(std::make_shared<HeldOperation>());
+
+    int frames = Time::frameCount();
+    EXPECT_EQ(Run("wait-idle 0.2\n"),
+              "t.txt:1: step `wait-idle 0.2` failed: still busy after 0.2 s: 1 bundle operation(s) in "
+              "progress, the module downloader is downloading 'dinosaur'");
+    EXPECT_EQ(Time::frameCount() - frames, 12) << "gives up after the given game time";
+
+    state.m_InProgressOperations.clear();
+    EXPECT_EQ(Run("wait-idle 0.1\n"),
+              "t.txt:1: step `wait-idle 0.1` failed: still busy after 0.1 s: the module downloader is "
+              "downloading 'dinosaur'");
+
+    // The batch ends a few frames into the wait.
+    auto left = std::make_shared<int>(3);
+    engine->AddFrameHook(FramePhase::AfterFrame, [left, downloader] {
+        if (*left > 0 && --*left == 0) downloader->isDownloading = false;
+    });
+    frames = Time::frameCount();
+    EXPECT_EQ(Run("wait-idle 1\n"), "");
+    EXPECT_EQ(Time::frameCount() - frames, 3) << "returns as soon as all is idle";
+    EXPECT_EQ(Run("wait-idle soon\n"),
+              "t.txt:1: step `wait-idle soon` failed: expected a number of seconds, got 'soon'");
 }
 
 // Templates and sounds, with a resources folder of the test's own and the app's audio service.

@@ -6,6 +6,8 @@
 //   expect scene Start    expect active PATH     expect inactive PATH       instantiate TEMPLATE [PARENT]
 //   expect text PATH "TEXT"                      expect pref KEY "VALUE"    expect file RELATIVE_PATH
 //   expect playing CLIP_KEY                      expect not-playing CLIP_KEY
+//   network none|carrier|wifi                    wait-idle SECONDS
+//   expect downloaded CATEGORY                   expect not-downloaded CATEGORY
 //   pref set KEY "VALUE"  log
 //
 // Blank lines and lines starting with '#' are skipped. Arguments are separated by blanks; double

@@ -266,9 +266,13 @@ bool AssetBundle::Contains(const std::string& name) const {
 
 int AssetBundle::FindEntry(const std::string& name, AssetKind kind) const {
     if (!m_reader) return -1;
+    const auto& entries = m_reader->entries();
+    // Names are unique ignoring case, so an exact match is the one best match: no need to scan.
+    Form exactForm;
+    if (const BundleEntry* exact = m_reader->Find(name); exact && Serves(exact->kind, kind, exactForm))
+        return static_cast<int>(exact - entries.data());
     std::string query = ToLowerAscii(name);
     int best = -1, bestTier = 4;
-    const auto& entries = m_reader->entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         Form form;
         if (!Serves(entries[i].kind, kind, form)) continue;

@@ -20,6 +20,31 @@ uint64_t U64(const uint8_t* p) {
     return static_cast<uint64_t>(U32(p)) | (static_cast<uint64_t>(U32(p + 4)) << 32);
 }
 
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// FNV-1a over the lowered bytes.
+uint64_t HashIgnoringCase(std::string_view text) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : text) {
+        h ^= static_cast<uint8_t>(LowerAscii(c));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+// Uncompressed assets are read and hashed a slice at a time, so the hash reads bytes still in
+// cache instead of walking the whole buffer a second time.
+constexpr size_t kReadSlice = 256 * 1024;
+
 std::string Hex(uint64_t v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(v));
@@ -179,48 +204,50 @@ bool BundleReader::Parse(std::string& error) {
     const uint64_t dataSize = fileSize - dataOffset;
     size_t pos = 0;
     m_entries.reserve(count);
-    m_byLowerName.reserve(count);
+    size_t slots = 16;
+    while (slots < static_cast<size_t>(count) * 2) slots *= 2;
+    m_slots.assign(slots, 0);
     for (uint32_t i = 0; i < count; ++i) {
-        const std::string where = "entry " + std::to_string(i);
+        const auto where = [i] { return "entry " + std::to_string(i); };
         if (toc.size() - pos < 2) {
-            error = where + " runs past the end of the table of contents";
+            error = where() + " runs past the end of the table of contents";
             return false;
         }
         const uint16_t len = U16(toc.data() + pos);
         pos += 2;
         if (len == 0) {
-            error = where + " has an empty name";
+            error = where() + " has an empty name";
             return false;
         }
         if (len > kMaxNameLength) {
-            error = where + " has a name of " + std::to_string(len) + " bytes (at most " +
+            error = where() + " has a name of " + std::to_string(len) + " bytes (at most " +
                     std::to_string(kMaxNameLength) + ")";
             return false;
         }
         if (toc.size() - pos < static_cast<size_t>(len) + kEntryFixedSize - 2) {
-            error = where + " runs past the end of the table of contents";
+            error = where() + " runs past the end of the table of contents";
             return false;
         }
         BundleEntry e;
         e.name.assign(reinterpret_cast<const char*>(toc.data() + pos), len);
         pos += len;
         if (e.name.find('\0') != std::string::npos) {
-            error = where + " has a NUL byte in its name";
+            error = where() + " has a NUL byte in its name";
             return false;
         }
-        const std::string named = "entry '" + e.name + "'";
+        const auto named = [&e] { return "entry '" + e.name + "'"; };
         const uint8_t* f = toc.data() + pos;
         pos += kEntryFixedSize - 2;
         if (!IsKnownKind(f[0])) {
-            error = named + " has unknown kind " + std::to_string(f[0]);
+            error = named() + " has unknown kind " + std::to_string(f[0]);
             return false;
         }
         if (f[1] > static_cast<uint8_t>(BundleCompression::Zstd)) {
-            error = named + " has unknown compression " + std::to_string(f[1]);
+            error = named() + " has unknown compression " + std::to_string(f[1]);
             return false;
         }
         if ((f[2] & ~kEntryHasChecksum) != 0 || f[3] != 0) {
-            error = named + " has unknown flags " + Hex(f[2]);
+            error = named() + " has unknown flags " + Hex(f[2]);
             return false;
         }
         e.kind = static_cast<BundleAssetKind>(f[0]);
@@ -231,36 +258,36 @@ bool BundleReader::Parse(std::string& error) {
         e.originalSize = U64(f + 20);
         e.checksum = U64(f + 28);
         if (e.offset > UINT64_MAX - e.storedSize) {
-            error = named + ": offset " + std::to_string(e.offset) + " + size " +
+            error = named() + ": offset " + std::to_string(e.offset) + " + size " +
                     std::to_string(e.storedSize) + " overflows";
             return false;
         }
         if (e.offset + e.storedSize > dataSize) {
-            error = named + " lies past the end of the file (bytes " + std::to_string(e.offset) + ".." +
+            error = named() + " lies past the end of the file (bytes " + std::to_string(e.offset) + ".." +
                     std::to_string(e.offset + e.storedSize) + " of " + std::to_string(dataSize) +
                     " data bytes)";
             return false;
         }
         if (e.originalSize > kMaxAssetSize) {
-            error = named + " is too large (" + std::to_string(e.originalSize) + " bytes)";
+            error = named() + " is too large (" + std::to_string(e.originalSize) + " bytes)";
             return false;
         }
         if (e.compression == BundleCompression::None && e.storedSize != e.originalSize) {
-            error = named + " is stored uncompressed but its sizes differ (" + std::to_string(e.storedSize) +
-                    " and " + std::to_string(e.originalSize) + ")";
+            error = named() + " is stored uncompressed but its sizes differ (" +
+                    std::to_string(e.storedSize) + " and " + std::to_string(e.originalSize) + ")";
             return false;
         }
         if (!e.hasChecksum && e.checksum != 0) {
-            error = named + " has a checksum without its flag";
-            return false;
-        }
-        auto [it, fresh] = m_byLowerName.emplace(ToLowerAscii(e.name), m_entries.size());
-        if (!fresh) {
-            error = "duplicate asset name '" + e.name + "' (entries " + std::to_string(it->second) + " and " +
-                    std::to_string(i) + ")";
+            error = named() + " has a checksum without its flag";
             return false;
         }
         m_entries.push_back(std::move(e));
+        uint32_t other = 0;
+        if (!Index(i, other)) {
+            error = "duplicate asset name '" + m_entries.back().name + "' (entries " + std::to_string(other) +
+                    " and " + std::to_string(i) + ")";
+            return false;
+        }
     }
     if (pos != toc.size()) {
         error = "table of contents has " + std::to_string(toc.size() - pos) + " bytes after its last entry";
@@ -269,36 +296,82 @@ bool BundleReader::Parse(std::string& error) {
     return true;
 }
 
-const BundleEntry* BundleReader::Find(const std::string& name) const {
-    auto it = m_byLowerName.find(ToLowerAscii(name));
-    return it == m_byLowerName.end() ? nullptr : &m_entries[it->second];
+bool BundleReader::Index(uint32_t index, uint32_t& other) {
+    const std::string& name = m_entries[index].name;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = HashIgnoringCase(name) & mask;; slot = (slot + 1) & mask) {
+        if (m_slots[slot] == 0) {
+            m_slots[slot] = index + 1;
+            return true;
+        }
+        if (EqualIgnoringCase(m_entries[m_slots[slot] - 1].name, name)) {
+            other = m_slots[slot] - 1;
+            return false;
+        }
+    }
+}
+
+const BundleEntry* BundleReader::Find(std::string_view name) const {
+    if (m_slots.empty()) return nullptr;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = HashIgnoringCase(name) & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        const BundleEntry& e = m_entries[m_slots[slot] - 1];
+        if (EqualIgnoringCase(e.name, name)) return &e;
+    }
+    return nullptr;
 }
 
 bool BundleReader::Read(const BundleEntry& entry, std::string& out, std::string& error) {
-    const std::string where = m_label + ": asset '" + entry.name + "'";
-    std::string stored(static_cast<size_t>(entry.storedSize), '\0');
-    if (!stored.empty() && !m_source->ReadAt(m_dataOffset + entry.offset, stored.data(), stored.size())) {
-        error = where + ": cannot read its " + std::to_string(entry.storedSize) + " bytes";
+    const auto where = [&] { return m_label + ": asset '" + entry.name + "'"; };
+    const auto cannotRead = [&] {
+        error = where() + ": cannot read its " + std::to_string(entry.storedSize) + " bytes";
+        out.clear();
         return false;
-    }
-    if (entry.compression == BundleCompression::Zstd) {
-        unsigned long long declared = ZSTD_getFrameContentSize(stored.data(), stored.size());
-        if (declared == ZSTD_CONTENTSIZE_ERROR || declared == ZSTD_CONTENTSIZE_UNKNOWN ||
-            declared != entry.originalSize) {
-            error = where + ": the compressed data does not declare its size of " +
-                    std::to_string(entry.originalSize) + " bytes";
-            return false;
+    };
+    const uint64_t start = m_dataOffset + entry.offset;
+    if (entry.compression != BundleCompression::Zstd) {
+        // Straight into the caller's string, hashing each slice as it arrives.
+        out.resize(static_cast<size_t>(entry.storedSize));
+        if (!entry.hasChecksum) {
+            if (!out.empty() && !m_source->ReadAt(start, out.data(), out.size())) return cannotRead();
+            return true;
         }
-        if (!Decompress(stored, static_cast<size_t>(entry.originalSize), out, error)) {
-            error = where + ": cannot decompress: " + error;
+        std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> state(XXH3_createState(),
+                                                                              XXH3_freeState);
+        if (!state || XXH3_64bits_reset(state.get()) != XXH_OK) {
+            error = where() + ": cannot start the checksum";
             out.clear();
             return false;
         }
-    } else {
-        out = std::move(stored);
+        for (size_t pos = 0; pos < out.size();) {
+            const size_t n = std::min(kReadSlice, out.size() - pos);
+            if (!m_source->ReadAt(start + pos, out.data() + pos, n)) return cannotRead();
+            GLOBE_XXH3_64BITS_UPDATE(state.get(), out.data() + pos, n);
+            pos += n;
+        }
+        if (XXH3_64bits_digest(state.get()) != entry.checksum) {
+            error = where() + ": checksum mismatch (the data is damaged)";
+            out.clear();
+            return false;
+        }
+        return true;
+    }
+    std::string stored(static_cast<size_t>(entry.storedSize), '\0');
+    if (!stored.empty() && !m_source->ReadAt(start, stored.data(), stored.size())) return cannotRead();
+    unsigned long long declared = ZSTD_getFrameContentSize(stored.data(), stored.size());
+    if (declared == ZSTD_CONTENTSIZE_ERROR || declared == ZSTD_CONTENTSIZE_UNKNOWN ||
+        declared != entry.originalSize) {
+        error = where() + ": the compressed data does not declare its size of " +
+                std::to_string(entry.originalSize) + " bytes";
+        return false;
+    }
+    if (!Decompress(stored, static_cast<size_t>(entry.originalSize), out, error)) {
+        error = where() + ": cannot decompress: " + error;
+        out.clear();
+        return false;
     }
     if (entry.hasChecksum && GLOBE_XXH3_64BITS(out.data(), out.size()) != entry.checksum) {
-        error = where + ": checksum mismatch (the data is damaged)";
+        error = where() + ": checksum mismatch (the data is damaged)";
         out.clear();
         return false;
     }

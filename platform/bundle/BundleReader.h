@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "platform/bundle/BundleArchive.h"
@@ -34,7 +34,7 @@ public:
     BundleSource& source() { return *m_source; }
 
     // The entry of that exact name, ignoring ASCII case; null when there is none.
-    const BundleEntry* Find(const std::string& name) const;
+    const BundleEntry* Find(std::string_view name) const;
     // The asset's original bytes (decompressed and checked); false with `error` naming the file
     // and the asset when they cannot be had.
     bool Read(const BundleEntry& entry, std::string& out, std::string& error);
@@ -46,11 +46,16 @@ private:
     BundleReader(std::shared_ptr<BundleSource> source, std::string label)
         : m_source(std::move(source)), m_label(std::move(label)) {}
     bool Parse(std::string& error);
+    // Adds entry `index` to the name table; false (with `other` set) when a name equal to it
+    // ignoring case is there already.
+    bool Index(uint32_t index, uint32_t& other);
 
     std::shared_ptr<BundleSource> m_source;
     std::string m_label;
     std::string m_bundleName;
     uint64_t m_dataOffset = 0;
     std::vector<BundleEntry> m_entries;
-    std::unordered_map<std::string, size_t> m_byLowerName;
+    // Open addressing over entry indices plus one (0 is a free slot), hashed ignoring ASCII case,
+    // so opening builds no lowered copy of any name.
+    std::vector<uint32_t> m_slots;
 };

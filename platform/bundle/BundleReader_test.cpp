@@ -361,3 +361,71 @@ TEST(BundleReader, OpenFileNamesAMissingFile) {
     EXPECT_FALSE(BundleReader::OpenFile("/nonexistent/common", error));
     EXPECT_EQ(error.rfind("/nonexistent/common: cannot open", 0), 0u) << error;
 }
+
+TEST(BundleReader, FindsEveryNameOfALargeTableIgnoringCase) {
+    auto bytes = Archive([](BundleWriter& w) {
+        for (int i = 0; i < 300; ++i)
+            w.AddAsset("Dir" + std::to_string(i % 7) + "/Asset" + std::to_string(i) + ".TXT",
+                       BundleAssetKind::Text, std::to_string(i));
+    });
+    std::string error;
+    auto reader = BundleReader::OpenMemory(bytes, "m", error);
+    ASSERT_TRUE(reader) << error;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "dir" + std::to_string(i % 7) + "/ASSET" + std::to_string(i) + ".txt";
+        const BundleEntry* e = reader->Find(name);
+        ASSERT_TRUE(e) << name;
+        EXPECT_EQ(e, &reader->entries()[static_cast<size_t>(i)]) << name;
+    }
+    for (const char* missing : {"", "dir1/asset7.txt", "dir0/asset0", "asset0.txt", "dir0/asset0.txt "})
+        EXPECT_FALSE(reader->Find(missing)) << missing;
+
+    // Names that differ only in case collide wherever they sit in a large table: the last of
+    // a00..a99 (each entry 2 + 3 + 36 bytes) renamed to A42.
+    auto many = Archive([](BundleWriter& w) {
+        for (int i = 0; i < 100; ++i)
+            w.AddAsset(std::string("a") + static_cast<char>('0' + i / 10) + static_cast<char>('0' + i % 10),
+                       BundleAssetKind::Text, "x");
+    });
+    std::memcpy(many.data() + kToc + 99 * 41 + 2, "A42", 3);
+    EXPECT_FALSE(BundleReader::OpenMemory(many, "m", error));
+    EXPECT_NE(error.find("duplicate asset name 'A42' (entries 42 and 99)"), std::string::npos) << error;
+}
+
+TEST(BundleReader, ChecksLargeAssetsAcrossTheirWholeLength) {
+    std::string data(1000003, '\0');
+    uint32_t x = 12345;
+    for (char& c : data) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    TempDir dir;
+    const std::string file = dir.path + "/large.bundle";
+    {
+        BundleWriter writer("large");
+        ASSERT_TRUE(writer.AddAsset("big.bytes", BundleAssetKind::Bytes, data));
+        std::string error;
+        ASSERT_TRUE(writer.Write(file, error)) << error;
+    }
+    std::string error;
+    auto reader = BundleReader::OpenFile(file, error);
+    ASSERT_TRUE(reader) << error;
+    const BundleEntry entry = reader->entries()[0];
+    ASSERT_TRUE(entry.hasChecksum);
+    std::string out = "left over";
+    ASSERT_TRUE(reader->Read(entry, out, error)) << error;
+    EXPECT_TRUE(out == data);
+
+    // A damaged byte is found at the start, in the middle and in the last bytes.
+    const uint64_t dataStart = reader->fileSize() - entry.storedSize;
+    for (uint64_t at : {uint64_t{0}, uint64_t{500000}, entry.storedSize - 1}) {
+        std::vector<uint8_t> bytes(reader->fileSize());
+        ASSERT_TRUE(reader->source().ReadAt(0, bytes.data(), bytes.size()));
+        bytes[dataStart + at] ^= 0x40;
+        auto damaged = BundleReader::OpenMemory(std::move(bytes), "damaged", error);
+        ASSERT_TRUE(damaged) << error;
+        EXPECT_FALSE(damaged->Read(damaged->entries()[0], out, error)) << at;
+        EXPECT_NE(error.find("checksum mismatch"), std::string::npos) << at << ": " << error;
+        EXPECT_TRUE(out.empty()) << at;
+    }
+}

@@ -8,8 +8,10 @@
 #define GLOBE_XXH3_64BITS XXH3_64bits_dispatch
 #define GLOBE_XXH3_128BITS XXH3_128bits_dispatch
 #define GLOBE_XXH3_128BITS_UPDATE XXH3_128bits_update_dispatch
+#define GLOBE_XXH3_64BITS_UPDATE XXH3_64bits_update_dispatch
 #else
 #define GLOBE_XXH3_64BITS XXH3_64bits
 #define GLOBE_XXH3_128BITS XXH3_128bits
 #define GLOBE_XXH3_128BITS_UPDATE XXH3_128bits_update
+#define GLOBE_XXH3_64BITS_UPDATE XXH3_64bits_update
 #endif

@@ -21,6 +21,7 @@ InputDevice& InputDevice::Get() {
 }
 
 void InputDevice::SetMousePosition(Vector2 position) {
+    m_mousePresent = true;
     m_queue.push_back({EventKind::MouseMove, 0, false, position});
 }
 
@@ -29,10 +30,12 @@ void InputDevice::MouseButton(int button, bool down) {
         Debug::LogError("[Input] mouse button " + std::to_string(button) + " does not exist");
         return;
     }
+    m_mousePresent = true;
     m_queue.push_back({EventKind::MouseButton, button, down, {}});
 }
 
 void InputDevice::Scroll(Vector2 delta) {
+    m_mousePresent = true;
     m_queue.push_back({EventKind::Scroll, 0, false, delta});
 }
 

@@ -42,6 +42,9 @@ public:
     void CancelTouches();
 
     bool HasPendingEvents() const { return !m_queue.empty(); }
+    // Whether a mouse has ever been fed; a touch-only device (or a script) has none, so nothing
+    // needs to follow its pointer.
+    bool mousePresent() const { return m_mousePresent; }
     bool touchSupported() const { return m_touchSupported; }
     void set_touchSupported(bool on) { m_touchSupported = on; }
     // With multi-touch off, a second finger is ignored while one is down.
@@ -117,6 +120,7 @@ private:
     int m_lastTapCount = 0;
 
     bool m_touchSupported = true;
+    bool m_mousePresent = false;
     bool m_multiTouchEnabled = true;
     std::set<std::string> m_reportedAxes;
 };

@@ -318,7 +318,7 @@ void EventSystem::Process() {
     std::vector<Touch> touches = input.Touches();
     if (!touches.empty()) {
         for (const Touch& t : touches) ProcessTouch(t, threshold);
-    } else {
+    } else if (input.mousePresent()) {
         ProcessMouse(input, threshold);
     }
     UpdateSelected();
