@@ -389,7 +389,9 @@ void AssetBundleManager::Update() {
     if (count > 0) {
         float total = (progress + static_cast<float>(s.downloadingFinishedCount)) / static_cast<float>(count);
         s.onProgress.Invoke(total, speed);
-        s.progressOver = total == 1.0f;
+        // A transfer reports all its bytes a frame before it has finished (and recorded its cache
+        // state or its error): the batch is over only when nothing is left running, so it completes once.
+        s.progressOver = total == 1.0f && s.m_InProgressOperations.empty();
     }
     if (s.progressOver && s.onComplete.GetListenerCount() > 0) {
         s.onComplete.Invoke();
