@@ -304,16 +304,7 @@ double DesktopApp::MeasuredFps() const {
 
 int RunDesktop(const DesktopOptions& o, std::ostream& out, std::ostream& err) {
     std::string scriptText;
-    if (!o.script.empty()) {
-        std::ifstream in(o.script, std::ios::binary);
-        if (!in) {
-            err << "globe: cannot read the script " << o.script << "\n";
-            return 2;
-        }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        scriptText = ss.str();
-    }
+    if (!ReadScriptFile(o.script, scriptText, err)) return 2;
 
     DesktopApp app;
     std::string error;

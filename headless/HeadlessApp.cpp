@@ -57,18 +57,23 @@ bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string
     return true;
 }
 
+bool ReadScriptFile(const std::string& path, std::string& text, std::ostream& err) {
+    text.clear();
+    if (path.empty()) return true;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        err << "globe: cannot read the script " << path << "\n";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
 int RunHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) {
     std::string scriptText;
-    if (!o.script.empty()) {
-        std::ifstream in(o.script, std::ios::binary);
-        if (!in) {
-            err << "globe: cannot read the script " << o.script << "\n";
-            return 2;
-        }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        scriptText = ss.str();
-    }
+    if (!ReadScriptFile(o.script, scriptText, err)) return 2;
 
     RuntimeOptions ro;
     ro.config.dataPath = o.dataDir.empty() ? DefaultDataPath() : o.dataDir;

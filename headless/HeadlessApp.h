@@ -21,5 +21,9 @@ bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& out, std::stri
 // A whole number, all of `s`.
 bool ParseWholeNumber(const std::string& s, int& out);
 
+// The script file's text (nothing for an empty path); false, with a message on `err`, when it
+// cannot be read.
+bool ReadScriptFile(const std::string& path, std::string& text, std::ostream& err);
+
 // Runs the headless app; returns the process exit code.
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
