@@ -124,7 +124,48 @@ void RemoveFileIfPresent(const std::string& path) {
     if (ec) Debug::LogError("[ABCache] cannot delete " + path + ": " + ec.message());
 }
 
+// The record of `key` set to `hash` and `state`, created when missing; false for an unsafe key.
+bool SetRecord(ABCacheState& s, const std::string& key, const Hash128& hash, AssetBundleState state) {
+    if (ABFile* existing = Find(s, key)) {
+        existing->hash = hash.ToString();
+        existing->state = state;
+        return true;
+    }
+    std::string local = ABCache::GetAssetBundleLocalPath(key);
+    if (local.empty()) return false;
+    Put(s, ABFile{key, local, hash.ToString(), state});
+    return true;
+}
+
+// Writes every record of `s` to its index file; needs no running engine, so the state can write
+// itself while the engine goes away.
+bool WriteIndex(ABCacheState& s) {
+    s.commitPending = false;
+    if (s.SAVE_DIR.empty()) return false;
+    std::error_code ec;
+    fs::create_directories(s.SAVE_DIR, ec);
+    if (!fs::is_directory(s.SAVE_DIR, ec)) {
+        Debug::LogError("[ABCache] cannot create the cache folder " + s.SAVE_DIR);
+        return false;
+    }
+    ABFileInfos infos{s.files};
+    nlohmann::ordered_json doc = infos;
+    // Keys come from outside; bytes that are not UTF-8 are replaced rather than refused.
+    std::string text = doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string error;
+    if (!WriteAtomically(s.SAVE_DIR + "/" + ABCache::manifest, text, error)) {
+        Debug::LogError("[ABCache] " + error);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+ABCacheState::~ABCacheState() {
+    if (engine && commitHook != 0) engine->RemoveFrameHook(commitHook);
+    if (commitPending) WriteIndex(*this);
+}
 
 std::string ABCache::GetAssetBundleFolder() {
     return PathManager::GetPersistentDataPath("AssetBundles");
@@ -144,6 +185,8 @@ const std::vector<ABFile>& ABCache::cacheDict() {
 
 void ABCache::Init() {
     ABCacheState& s = State();
+    // Reading the index again must not lose what waits to be written.
+    if (s.initialised && s.commitPending) WriteIndex(s);
     s.initialised = true;
     s.files.clear();
     s.index.clear();
@@ -191,24 +234,7 @@ void ABCache::Init() {
 }
 
 bool ABCache::Commit() {
-    ABCacheState& s = Ready();
-    if (s.SAVE_DIR.empty()) return false;
-    std::error_code ec;
-    fs::create_directories(s.SAVE_DIR, ec);
-    if (!fs::is_directory(s.SAVE_DIR, ec)) {
-        Debug::LogError("[ABCache] cannot create the cache folder " + s.SAVE_DIR);
-        return false;
-    }
-    ABFileInfos infos{s.files};
-    nlohmann::ordered_json doc = infos;
-    // Keys come from outside; bytes that are not UTF-8 are replaced rather than refused.
-    std::string text = doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    std::string error;
-    if (!WriteAtomically(GetMainfestFilePath(), text, error)) {
-        Debug::LogError("[ABCache] " + error);
-        return false;
-    }
-    return true;
+    return WriteIndex(Ready());
 }
 
 std::string ABCache::FileNameOfKey(const std::string& key) {
@@ -241,15 +267,21 @@ std::string ABCache::GetAssetBundleLocalPath(const std::string& key) {
 
 bool ABCache::AddOrSetAssetBundle(const std::string& key, const Hash128& hash, AssetBundleState state) {
     ABCacheState& s = Ready();
-    if (ABFile* existing = Find(s, key)) {
-        existing->hash = hash.ToString();
-        existing->state = state;
-    } else {
-        std::string local = GetAssetBundleLocalPath(key);
-        if (local.empty()) return false;
-        Put(s, ABFile{key, local, hash.ToString(), state});
+    if (!SetRecord(s, key, hash, state)) return false;
+    return WriteIndex(s);
+}
+
+bool ABCache::SetAssetBundleAtFrameEnd(const std::string& key, const Hash128& hash, AssetBundleState state) {
+    ABCacheState& s = Ready();
+    if (!SetRecord(s, key, hash, state)) return false;
+    s.commitPending = true;
+    if (s.commitHook == 0) {
+        s.engine = &Engine::Current();
+        s.commitHook = s.engine->AddFrameHook(FramePhase::AfterFrame, [&s] {
+            if (s.commitPending) WriteIndex(s);
+        });
     }
-    return Commit();
+    return true;
 }
 
 void ABCache::RemoveAssetBundle(const std::string& key) {

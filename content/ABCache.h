@@ -13,7 +13,10 @@
 // folder, whatever "fileName" the file said, so removing records never deletes outside it.
 // The index is written to a temporary file, flushed to disk and renamed over the old one; an
 // index that cannot be read or parsed is renamed aside (kept for inspection) and the cache
-// starts empty.
+// starts empty. Downloads mark their progress with SetAssetBundleAtFrameEnd: all the changes of
+// one frame then cost one index write, at the frame's end, instead of one each. The file on disk
+// always holds a whole index of some earlier moment; a crash before the frame's end loses only
+// that frame's marks, which costs a download again, never a record of a file that is not there.
 //
 // Main thread only. Every call first runs Init() when no Init() has run in this engine yet.
 #include <string>
@@ -50,6 +53,10 @@ public:
     // Sets the record's hash and state, creating it when missing, then commits. False, and no
     // record, for a key whose file name is not safe.
     static bool AddOrSetAssetBundle(const std::string& key, const Hash128& hash, AssetBundleState state);
+    // The same record change, with the index written at the end of the current frame together with
+    // the frame's other changes (or when the engine goes away first); Commit() writes it sooner.
+    // False, and no record, for a key whose file name is not safe.
+    static bool SetAssetBundleAtFrameEnd(const std::string& key, const Hash128& hash, AssetBundleState state);
     // Deletes the record's file (and partial file) and the record; the index is not rewritten.
     static void RemoveAssetBundle(const std::string& key);
 
@@ -66,8 +73,18 @@ public:
 
 // Per-engine state behind ABCache.
 struct ABCacheState : EngineService {
+    ABCacheState() = default;
+    ABCacheState(const ABCacheState&) = delete;
+    ABCacheState& operator=(const ABCacheState&) = delete;
+    // Writes a change still waiting for the frame's end.
+    ~ABCacheState() override;
+
     bool initialised = false;
     std::string SAVE_DIR;
     std::vector<ABFile> files;
     std::unordered_map<std::string, size_t> index;  // key -> position in files
+    // Records changed since the index was last written, waiting for the frame's end.
+    bool commitPending = false;
+    Engine* engine = nullptr;  // whose after-frame hook writes them
+    int commitHook = 0;
 };

@@ -198,3 +198,55 @@ TEST_F(ABCacheTest, RecordsOfOddTypesKeepTheirDefaults) {
 }
 
 }  // namespace
+
+// Download marks wait for the frame's end, then go out as one index holding all of them.
+TEST_F(ABCacheTest, FrameEndChangesAreWrittenTogetherAfterTheFrame) {
+    ABCache::Init();
+    ASSERT_TRUE(
+        ABCache::AddOrSetAssetBundle(kBase + "common", Hash128::Compute("c"), AssetBundleState::Done));
+    const std::string before = ReadText(Index());
+
+    Hash128 fonts = Hash128::Compute("f");
+    ASSERT_TRUE(ABCache::SetAssetBundleAtFrameEnd(kBase + "fonts", fonts, AssetBundleState::BreakPoint));
+    ASSERT_TRUE(ABCache::SetAssetBundleAtFrameEnd(kBase + "fonts", fonts, AssetBundleState::Done));
+    ASSERT_TRUE(ABCache::SetAssetBundleAtFrameEnd(kBase + "ocean", fonts, AssetBundleState::BreakPoint));
+    EXPECT_FALSE(ABCache::SetAssetBundleAtFrameEnd(kBase + "..", fonts, AssetBundleState::Done));
+    EXPECT_EQ(ABCache::GetAssetBundleState(kBase + "fonts"), AssetBundleState::Done) << "memory is current";
+    EXPECT_EQ(ReadText(Index()), before) << "the file waits for the frame's end";
+
+    StepFrames(1);
+    const std::string after = ReadText(Index());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
+    ABCache::Init();  // what a restart reads
+    EXPECT_EQ(ABCache::cacheDict().size(), 3u);
+    EXPECT_EQ(ABCache::GetAssetBundleState(kBase + "fonts"), AssetBundleState::Done);
+    EXPECT_EQ(ABCache::GetAssetBundleHash(kBase + "fonts"), fonts);
+    EXPECT_EQ(ABCache::GetAssetBundleState(kBase + "ocean"), AssetBundleState::BreakPoint);
+
+    // A frame without changes writes nothing: a file changed behind the cache's back stays so.
+    WriteText(Index(), after + " ");
+    StepFrames(2);
+    EXPECT_EQ(ReadText(Index()), after + " ");
+}
+
+TEST_F(ABCacheTest, WaitingChangesSurviveACommitARereadAndTheEngineGoingAway) {
+    ABCache::Init();
+    const Hash128 hash = Hash128::Compute("x");
+
+    ABCache::SetAssetBundleAtFrameEnd(kBase + "common", hash, AssetBundleState::Done);
+    ASSERT_TRUE(ABCache::Commit());
+    EXPECT_NE(ReadText(Index()).find("common"), std::string::npos) << "Commit writes at once";
+
+    ABCache::SetAssetBundleAtFrameEnd(kBase + "fonts", hash, AssetBundleState::Done);
+    ABCache::Init();  // reads the file again: the waiting change is written first, not lost
+    EXPECT_EQ(ABCache::GetAssetBundleState(kBase + "fonts"), AssetBundleState::Done);
+
+    ABCache::SetAssetBundleAtFrameEnd(kBase + "ocean", hash, AssetBundleState::BreakPoint);
+    const std::string dir = dataDir;
+    engine.reset();  // no frame ends: the state writes it as it goes away
+    const std::string text = ReadText(dir + "/AssetBundles/mainfest.json");
+    EXPECT_NE(text.find("ocean"), std::string::npos) << text;
+    EXPECT_NE(text.find("fonts"), std::string::npos) << text;
+}

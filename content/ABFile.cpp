@@ -51,16 +51,8 @@ void from_json(const nlohmann::json& j, ABFileInfos& infos) {
 
 bool ABFileInfos::Parse(const std::string& text, ABFileInfos& out, std::string& error) {
     out.files.clear();
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        JsonError why = FindJsonError(text);
-        error = "is not JSON (" + why.message + " at byte " + std::to_string(why.position) + ")";
-        return false;
-    }
-    if (!doc.is_object()) {
-        error = "is not a JSON object";
-        return false;
-    }
+    nlohmann::json doc;
+    if (!ParseJsonObject(text, doc, error)) return false;
     auto files = doc.find("files");
     if (files != doc.end() && !files->is_array()) {
         error = "has a \"files\" member that is not an array";

@@ -62,12 +62,29 @@ bool AssetBundleDownloadHandler::OpenPartial(bool append) {
         Debug::LogError("[AssetBundleDownloadHandler] " + m_error);
         return false;
     }
+    m_streamBuffered = false;
     return true;
 }
 
-void AssetBundleDownloadHandler::Close() {
+bool AssetBundleDownloadHandler::Close() {
+    if (!m_fileStream) return true;
+    bool ok = std::fclose(m_fileStream) == 0;
+    m_fileStream = nullptr;
+    m_fileBuffer.reset();
+    if (!ok && m_error.empty()) {
+        m_error = "cannot write " + tmp + ": " + std::strerror(errno);
+        Debug::LogError("[AssetBundleDownloadHandler] " + m_error);
+    }
+    return ok;
+}
+
+bool AssetBundleDownloadHandler::WriteFailed() {
+    m_error = "cannot write " + tmp + ": " + std::strerror(errno);
+    Debug::LogError("[AssetBundleDownloadHandler] " + m_error);
     if (m_fileStream) std::fclose(m_fileStream);
     m_fileStream = nullptr;
+    m_fileBuffer.reset();
+    return false;
 }
 
 void AssetBundleDownloadHandler::Classify() {
@@ -125,20 +142,29 @@ bool AssetBundleDownloadHandler::ReceiveData(const uint8_t* data, size_t size) {
         m_error = "the partial file " + tmp + " is not open";
         return false;
     }
-    if (std::fwrite(data, 1, size, m_fileStream) != size || std::fflush(m_fileStream) != 0) {
-        m_error = "cannot write " + tmp + ": " + std::strerror(errno);
-        Debug::LogError("[AssetBundleDownloadHandler] " + m_error);
-        Close();
-        return false;
+    if (!m_streamBuffered) {
+        // Set before the stream's first write, as the C library requires; only downloads that
+        // are receiving hold a buffer.
+        if (!m_fileBuffer) m_fileBuffer.reset(new char[kFileBufferSize]);
+        std::setvbuf(m_fileStream, m_fileBuffer.get(), _IOFBF, kFileBufferSize);
+        m_streamBuffered = true;
     }
+    if (std::fwrite(data, 1, size, m_fileStream) != size) return WriteFailed();
+    return true;
+}
+
+bool AssetBundleDownloadHandler::ReceiveDataEnd() {
+    if (!m_fileStream || m_verdict != Verdict::Accept || !m_error.empty()) return true;
+    if (std::fflush(m_fileStream) != 0) return WriteFailed();
     return true;
 }
 
 void AssetBundleDownloadHandler::CompleteContent() {
     Classify();
-    Close();
+    // A partial file whose last bytes did not reach the disk is no bundle.
+    bool written = Close();
     std::error_code ec;
-    if (m_verdict == Verdict::Accept && m_error.empty()) {
+    if (m_verdict == Verdict::Accept && m_error.empty() && written) {
         if (fs::exists(tmp, ec)) {
             // A rename replaces the old file in one step: a reader sees the old or the new bundle.
             fs::rename(tmp, targetFilePath, ec);

@@ -1,6 +1,9 @@
 #pragma once
 // Streams one bundle download into "{target}.abtmp" and, once the whole response is in, moves it
 // over the target file. Blocks arrive on the main thread in the frame step, 4096 bytes at most.
+// They are written through a file buffer that is flushed once the frame step has delivered them
+// all, so the partial file always holds a prefix of the body that a resume can continue, at the
+// cost of one write per frame instead of one per block.
 //
 // The handler reads its request's status before writing anything:
 //   - 200: written from the start; when it was meant to append (a resumed download whose server
@@ -23,6 +26,8 @@ class WebRequest;
 class AssetBundleDownloadHandler : public DownloadHandlerScript {
 public:
     static constexpr size_t kBufferSize = 4096;
+    // The partial file's write buffer, held only while blocks arrive.
+    static constexpr size_t kFileBufferSize = 128 * 1024;
 
     // With `append` the partial file is continued, otherwise an old one is deleted and a new one
     // created (folders too).
@@ -63,6 +68,7 @@ public:
 
 protected:
     bool ReceiveData(const uint8_t* data, size_t size) override;
+    bool ReceiveDataEnd() override;
     void ReceiveContentLengthHeader(uint64_t contentLength) override;
     void CompleteContent() override;
     float GetProgress() const override;
@@ -72,9 +78,15 @@ private:
 
     void Classify();
     bool OpenPartial(bool append);
-    void Close();
+    // Closes the partial file; false (m_error set) when buffered bytes could not be written.
+    bool Close();
+    // Records a failed write of the partial file and closes it.
+    bool WriteFailed();
 
     std::FILE* m_fileStream = nullptr;
+    // The partial file's buffer, set on the stream before its first write.
+    std::unique_ptr<char[]> m_fileBuffer;
+    bool m_streamBuffered = false;
     std::weak_ptr<WebRequest> m_request;
     Verdict m_verdict = Verdict::Unknown;
     long m_responseCode = 0;

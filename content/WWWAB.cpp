@@ -173,7 +173,7 @@ void WWWAB::OnRequestEnded() {
 
 void WWWAB::OnDownloading() {
     if (ABCache::GetAssetBundleState(url) != AssetBundleState::BreakPoint)
-        ABCache::AddOrSetAssetBundle(url, hash, AssetBundleState::BreakPoint);
+        ABCache::SetAssetBundleAtFrameEnd(url, hash, AssetBundleState::BreakPoint);
 }
 
 void WWWAB::OnDownloadCompleted() {
@@ -190,7 +190,8 @@ void WWWAB::OnDownloadCompleted() {
                       actual.ToString();
     }
     if (failure.empty()) {
-        ABCache::AddOrSetAssetBundle(url, hash, AssetBundleState::Done);
+        // Written with the frame's other records: a batch ends many downloads a frame.
+        ABCache::SetAssetBundleAtFrameEnd(url, hash, AssetBundleState::Done);
         return;
     }
     m_error = failure;

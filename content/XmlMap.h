@@ -248,9 +248,11 @@ public:
              [member, label](T& obj, const pugi::xml_attribute& a, pugi::xml_node owner,
                              XmlReadContext& ctx) {
                  if (XmlValue<F>::Parse(a.value(), obj.*member)) return true;
-                 return ctx.Fail(owner, "'" + std::string(a.value()) + "' is not a valid " +
-                                            XmlValue<F>::kName + " (" + label + " of <" + owner.name() +
-                                            ">)");
+                 // Appended piece by piece: GCC 12 misreads a chain of operator+ here (-Wrestrict).
+                 std::string why = "'";
+                 why.append(a.value()).append("' is not a valid ").append(XmlValue<F>::kName);
+                 why.append(" (").append(label).append(" of <").append(owner.name()).append(">)");
+                 return ctx.Fail(owner, why);
              },
              [member, name](const T& obj, pugi::xml_node element) {
                  element.append_attribute(name.c_str()).set_value(XmlValue<F>::Format(obj.*member).c_str());

@@ -14,6 +14,7 @@
 #include "platform/resources/TextureDecoder.h"
 #include "platform/ui/Canvas.h"
 #include "testing/EngineFixture.h"
+#include "testing/TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -42,13 +43,6 @@ std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
-}
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 struct Pixel {

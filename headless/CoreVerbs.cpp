@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 
+#include "ar/ARDataManager.h"
 #include "content/AssetBundleManager.h"
 #include "content/ModuleDownloader.h"
 #include "framework/AudioController.h"
@@ -149,6 +150,23 @@ static std::string ExpectScene(ScenarioRunner&, const std::vector<std::string>& 
     return active == a[0] ? "" : "the active scene is '" + active + "'";
 }
 
+// Loaded at all: the active scene or one on top of it.
+static std::string ExpectLoaded(ScenarioRunner&, const std::vector<std::string>& a) {
+    std::string loaded;
+    for (Scene* scene : SceneManager::GetLoadedScenes()) {
+        if (scene->name() == a[0]) return "";
+        loaded += (loaded.empty() ? " '" : ", '") + scene->name() + "'";
+    }
+    return "'" + a[0] + "' is not loaded (loaded:" + (loaded.empty() ? " none" : loaded) + ")";
+}
+
+// The chosen globe edition; a dataset name stored by an older version counts as its edition code.
+static std::string ExpectEdition(ScenarioRunner&, const std::vector<std::string>& a) {
+    const std::string stored = PlayerPrefs::GetString("EARTHTYPE", "");
+    if (stored.empty()) return "no edition is chosen";
+    return ARDataManager::TryFixName(stored) == a[0] ? "" : "the chosen edition is '" + stored + "'";
+}
+
 static std::string ExpectActive(ScenarioRunner&, const std::vector<std::string>& a) {
     GameObject* go = FindScenarioObject(a[0], false);
     if (!go) return "no object '" + a[0] + "'";
@@ -267,6 +285,8 @@ void AddCoreVerbs(ScenarioRunner& r) {
     r.AddVerb("expect not-playing", {1, 1, "expect not-playing CLIP_KEY", ExpectNotPlaying});
     r.AddVerb("key", {1, 1, "key NAME", Key});
     r.AddVerb("expect scene", {1, 1, "expect scene NAME", ExpectScene});
+    r.AddVerb("expect loaded", {1, 1, "expect loaded SCENE", ExpectLoaded});
+    r.AddVerb("expect edition", {1, 1, "expect edition CODE", ExpectEdition});
     r.AddVerb("expect active", {1, 1, "expect active PATH", ExpectActive});
     r.AddVerb("expect inactive", {1, 1, "expect inactive PATH", ExpectInactive});
     r.AddVerb("expect text", {2, 2, "expect text PATH \"TEXT\"", ExpectText});

@@ -8,6 +8,7 @@
 #include "framework/ButtonLongPress.h"
 #include "headless/ScenarioRunner.h"
 #include "platform/core/RectTransform.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/device/DeviceService.h"
 #include "platform/input/Input.h"
@@ -112,6 +113,23 @@ TEST_F(CoreVerbsTest, PrefStepsStoreAndCompareValues) {
     EXPECT_EQ(PlayerPrefs::GetString("EARTHTYPE"), "A 1");
     EXPECT_EQ(Run("expect pref MISSING \"x\"\n"),
               "t.txt:1: step `expect pref MISSING \"x\"` failed: no stored preference 'MISSING'");
+}
+
+TEST_F(CoreVerbsTest, ExpectLoadedSeesScenesOnTopOfTheActiveOne) {
+    EXPECT_NE(Run("expect loaded AntiAddiction\n").find("failed: 'AntiAddiction' is not loaded (loaded:"),
+              std::string::npos);
+    ASSERT_TRUE(SceneManager::LoadSceneImmediate("AntiAddiction", LoadSceneMode::Additive));
+    EXPECT_EQ(Run("expect loaded AntiAddiction\n"), "");
+    EXPECT_NE(SceneManager::GetActiveSceneName(), "AntiAddiction");
+}
+
+TEST_F(CoreVerbsTest, ExpectEditionReadsTheStoredEditionAsItsCode) {
+    EXPECT_EQ(Run("expect edition HLQ\n"), "t.txt:1: step `expect edition HLQ` failed: no edition is chosen");
+    PlayerPrefs::SetString("EARTHTYPE", "DemoGlobe_v1");  // what an older version stored
+    EXPECT_EQ(Run("expect edition HLQ\n"), "");
+    PlayerPrefs::SetString("EARTHTYPE", "M7001AR");
+    EXPECT_EQ(Run("expect edition HLQ\n"),
+              "t.txt:1: step `expect edition HLQ` failed: the chosen edition is 'M7001AR'");
 }
 
 TEST_F(CoreVerbsTest, KeyPressReachesComponentsOnce) {

@@ -342,8 +342,13 @@ std::shared_ptr<Asset> AssetBundle::Materialise(size_t index, AssetKind kind) {
         texture = std::dynamic_pointer_cast<Texture2D>(Materialise(index, AssetKind::Texture));
     if (form == Form::Sprite && !texture) return nullptr;
 
+    // Raw bytes go straight into the asset's own buffer; every other form reads a string.
+    const AssetKind decodedKind = ToAssetKind(entry.kind);
+    const bool raw = form == Form::Bytes || (form == Form::Decoded && !Decoders().contains(decodedKind));
     std::string bytes, error;
-    if (form != Form::Sprite && !m_reader->Read(entry, bytes, error)) {
+    AssetBytes rawBytes;
+    if (form != Form::Sprite &&
+        !(raw ? m_reader->Read(entry, rawBytes, error) : m_reader->Read(entry, bytes, error))) {
         Debug::LogError("[AssetBundle] " + error);
         return nullptr;
     }
@@ -359,8 +364,8 @@ std::shared_ptr<Asset> AssetBundle::Materialise(size_t index, AssetKind kind) {
         }
         case Form::Bytes: {
             auto b = std::make_shared<BytesAsset>();
-            b->bytes = std::move(bytes);
-            b->kind = kind == AssetKind::Bytes ? AssetKind::Bytes : ToAssetKind(entry.kind);
+            b->bytes = std::move(rawBytes);
+            b->kind = kind == AssetKind::Bytes ? AssetKind::Bytes : decodedKind;
             asset = b;
             break;
         }
@@ -404,11 +409,10 @@ std::shared_ptr<Asset> AssetBundle::Materialise(size_t index, AssetKind kind) {
             break;
         }
         case Form::Decoded: {
-            AssetKind decodedKind = ToAssetKind(entry.kind);
             auto it = Decoders().find(decodedKind);
             if (it == Decoders().end()) {
                 auto b = std::make_shared<BytesAsset>();
-                b->bytes = std::move(bytes);
+                b->bytes = std::move(rawBytes);
                 b->kind = decodedKind;
                 asset = b;
                 break;

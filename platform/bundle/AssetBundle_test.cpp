@@ -195,7 +195,7 @@ TEST_F(AssetBundleTest, DecodesEachKind) {
     EXPECT_EQ(raw->bytes, "bare");
     auto png = bundle->LoadAsset<BytesAsset>("ui/play");
     ASSERT_TRUE(png);
-    EXPECT_EQ(png->bytes.substr(1, 3), "PNG");
+    EXPECT_EQ(png->bytes.view().substr(1, 3), "PNG");
 
     // Without a decoder, audio comes as its bytes; with one, through it. The engine installs the
     // audio layer's decoder, so take it out first.

@@ -51,9 +51,18 @@ std::string Hex(uint64_t v) {
     return buf;
 }
 
+// Sizing an output buffer: a string zero-fills what it adds, asset bytes leave it for the read.
+void Grow(std::string& out, size_t size) {
+    out.resize(size);
+}
+void Grow(AssetBytes& out, size_t size) {
+    out.ResizeForOverwrite(size);
+}
+
 // The output grows only as the frame really produces bytes, so a frame that merely claims a huge
 // size costs nothing before it fails.
-bool Decompress(const std::string& in, size_t expected, std::string& out, std::string& error) {
+template <class Buffer>
+bool Decompress(const AssetBytes& in, size_t expected, Buffer& out, std::string& error) {
     std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> ctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
     if (!ctx) {
         error = "out of memory";
@@ -71,7 +80,7 @@ bool Decompress(const std::string& in, size_t expected, std::string& out, std::s
             }
             // One byte past the expected size shows a frame that runs long.
             size_t grow = std::max<size_t>(out.size(), 64 * 1024);
-            out.resize(std::min(out.size() + grow, expected + 1));
+            Grow(out, std::min(out.size() + grow, expected + 1));
         }
         ZSTD_outBuffer dst{out.data(), out.size(), produced};
         ret = ZSTD_decompressStream(ctx.get(), &dst, &src);
@@ -94,7 +103,7 @@ bool Decompress(const std::string& in, size_t expected, std::string& out, std::s
         error = std::to_string(produced) + " bytes instead of " + std::to_string(expected);
         return false;
     }
-    out.resize(produced);
+    Grow(out, produced);
     return true;
 }
 
@@ -321,7 +330,8 @@ const BundleEntry* BundleReader::Find(std::string_view name) const {
     return nullptr;
 }
 
-bool BundleReader::Read(const BundleEntry& entry, std::string& out, std::string& error) {
+template <class Buffer>
+bool BundleReader::ReadInto(const BundleEntry& entry, Buffer& out, std::string& error) {
     const auto where = [&] { return m_label + ": asset '" + entry.name + "'"; };
     const auto cannotRead = [&] {
         error = where() + ": cannot read its " + std::to_string(entry.storedSize) + " bytes";
@@ -330,8 +340,8 @@ bool BundleReader::Read(const BundleEntry& entry, std::string& out, std::string&
     };
     const uint64_t start = m_dataOffset + entry.offset;
     if (entry.compression != BundleCompression::Zstd) {
-        // Straight into the caller's string, hashing each slice as it arrives.
-        out.resize(static_cast<size_t>(entry.storedSize));
+        // Straight into the caller's buffer, hashing each slice as it arrives.
+        Grow(out, static_cast<size_t>(entry.storedSize));
         if (!entry.hasChecksum) {
             if (!out.empty() && !m_source->ReadAt(start, out.data(), out.size())) return cannotRead();
             return true;
@@ -356,7 +366,7 @@ bool BundleReader::Read(const BundleEntry& entry, std::string& out, std::string&
         }
         return true;
     }
-    std::string stored(static_cast<size_t>(entry.storedSize), '\0');
+    AssetBytes stored = AssetBytes::ForOverwrite(static_cast<size_t>(entry.storedSize));
     if (!stored.empty() && !m_source->ReadAt(start, stored.data(), stored.size())) return cannotRead();
     unsigned long long declared = ZSTD_getFrameContentSize(stored.data(), stored.size());
     if (declared == ZSTD_CONTENTSIZE_ERROR || declared == ZSTD_CONTENTSIZE_UNKNOWN ||
@@ -376,6 +386,14 @@ bool BundleReader::Read(const BundleEntry& entry, std::string& out, std::string&
         return false;
     }
     return true;
+}
+
+bool BundleReader::Read(const BundleEntry& entry, std::string& out, std::string& error) {
+    return ReadInto(entry, out, error);
+}
+
+bool BundleReader::Read(const BundleEntry& entry, AssetBytes& out, std::string& error) {
+    return ReadInto(entry, out, error);
 }
 
 bool BundleReader::ComputeCrc(uint32_t& out, std::string& error) {

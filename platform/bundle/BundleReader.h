@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bundle/AssetBytes.h"
 #include "platform/bundle/BundleArchive.h"
 #include "platform/bundle/BundleSource.h"
 
@@ -38,6 +39,8 @@ public:
     // The asset's original bytes (decompressed and checked); false with `error` naming the file
     // and the asset when they cannot be had.
     bool Read(const BundleEntry& entry, std::string& out, std::string& error);
+    // The same into bytes that are not zero-filled before the read writes them.
+    bool Read(const BundleEntry& entry, AssetBytes& out, std::string& error);
 
     // XXH32 of the whole file, the integrity value archives are opened with.
     bool ComputeCrc(uint32_t& out, std::string& error);
@@ -49,6 +52,8 @@ private:
     // Adds entry `index` to the name table; false (with `other` set) when a name equal to it
     // ignoring case is there already.
     bool Index(uint32_t index, uint32_t& other);
+    template <class Buffer>
+    bool ReadInto(const BundleEntry& entry, Buffer& out, std::string& error);
 
     std::shared_ptr<BundleSource> m_source;
     std::string m_label;

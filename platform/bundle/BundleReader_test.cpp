@@ -353,6 +353,60 @@ TEST(BundleReader, DamagedAssetDataFailsOnRead) {
         EXPECT_FALSE(reader->Read(reader->entries()[0], out, error)) << c.what;
         EXPECT_NE(error.find("damaged: asset 'a.txt'"), std::string::npos) << c.what << ": " << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+
+        // Asset bytes fail alike and keep nothing of the damaged data.
+        AssetBytes raw;
+        std::string rawError;
+        EXPECT_FALSE(reader->Read(reader->entries()[0], raw, rawError)) << c.what;
+        EXPECT_EQ(rawError, error) << c.what;
+        EXPECT_TRUE(raw.empty()) << c.what;
+    }
+}
+
+// Reading into asset bytes (not zero-filled first) gives what a string read gives, over every
+// way an entry is stored and across the reader's slice boundaries, whatever the buffer held.
+TEST(BundleReader, AssetBytesReadTheSameAsAString) {
+    std::string noise(3 * 256 * 1024 + 7, '\0');
+    uint32_t x = 99;
+    for (char& c : noise) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    const std::string repetitive(300000, 'r');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        BundleCompression compression;
+        bool checksums;
+    };
+    const Case cases[] = {
+        {"empty.bytes", "", BundleCompression::None, true},
+        {"one.bytes", "1", BundleCompression::None, true},
+        {"slice.bytes", noise.substr(0, 256 * 1024), BundleCompression::None, true},
+        {"slices.bytes", noise, BundleCompression::None, true},
+        {"unchecked.bytes", noise, BundleCompression::None, false},
+        {"packed.bytes", repetitive, BundleCompression::Zstd, true},
+        {"packed-mixed.bytes", noise.substr(0, 4096) + repetitive, BundleCompression::Zstd, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> archive = Archive([&](BundleWriter& w) {
+            w.set_checksums(c.checksums);
+            w.AddAsset(c.name, BundleAssetKind::Bytes, c.bytes, c.compression);
+        });
+        std::string error;
+        auto reader = BundleReader::OpenMemory(std::move(archive), "both", error);
+        ASSERT_TRUE(reader) << error;
+        ASSERT_EQ(reader->entries()[0].compression, c.compression);
+        std::string text;
+        ASSERT_TRUE(reader->Read(reader->entries()[0], text, error)) << error;
+        for (size_t held : {size_t{0}, size_t{5}, noise.size() + 100}) {
+            AssetBytes raw(std::string(held, 'x'));
+            ASSERT_TRUE(reader->Read(reader->entries()[0], raw, error)) << error;
+            EXPECT_EQ(raw.size(), c.bytes.size()) << held;
+            EXPECT_TRUE(raw == text) << held;
+            EXPECT_TRUE(raw == c.bytes) << held;
+        }
     }
 }
 

@@ -59,6 +59,8 @@ public:
     bool m_awoken = false;
     bool m_started = false;
     bool m_enabledCalled = false;
+    // Set once a task is started on this component, so tearing down the others skips the task list.
+    bool m_hadTasks = false;
     // Which per-frame callbacks the type overrides, so the frame loop calls only those.
     enum Callbacks : uint8_t { kUpdate = 1, kLateUpdate = 2, kAllCallbacks = 3 };
     uint8_t m_callbacks = kAllCallbacks;

@@ -260,7 +260,7 @@ void Engine::DestroyComponent(Component* c) {
         c->OnDisable();
     }
     if (c->m_awoken) c->OnDestroy();
-    m_tasks->StopAll(c);
+    if (c->m_hadTasks) m_tasks->StopAll(c);
     c->m_destroyed = true;
     m_objects.Remove(c);
     if (c->m_updateIndex < m_updaters.size() && m_updaters[c->m_updateIndex] == c) {
@@ -284,8 +284,10 @@ void Engine::DestroyGameObject(GameObject* go) {
     for (auto it = go->m_components.rbegin(); it != go->m_components.rend(); ++it)
         if ((*it)->IsAlive()) DestroyComponent(it->get());
     if (Transform* p = t->parent()) {
+        // Searched from the back: a subtree is torn down last child first.
         auto& siblings = p->m_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), t), siblings.end());
+        auto it = std::find(siblings.rbegin(), siblings.rend(), t);
+        if (it != siblings.rend()) siblings.erase(std::next(it).base());
         t->m_parent = nullptr;
     } else if (Scene* s = go->scene()) {
         s->RemoveRoot(go);

@@ -12,13 +12,23 @@ std::string Describe(const nlohmann::json& j) {
 }
 }  // namespace field_codec_detail
 
+static int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 static bool ParseHexColor(const std::string& s, Color& out) {
     if (s.size() != 7 && s.size() != 9) return false;
     if (s[0] != '#') return false;
-    for (size_t i = 1; i < s.size(); ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
-    auto byte = [&](size_t at) { return static_cast<uint8_t>(std::strtoul(s.substr(at, 2).c_str(), nullptr, 16)); };
-    out = Color::FromBytes(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 255);
+    uint8_t bytes[4] = {0, 0, 0, 255};
+    for (size_t i = 1; i < s.size(); i += 2) {
+        int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes[i / 2] = static_cast<uint8_t>(hi * 16 + lo);
+    }
+    out = Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
     return true;
 }
 

@@ -9,6 +9,8 @@
 GameObject* GameObject::Create(const std::string& name, Scene* scene, bool rect) {
     auto* go = new GameObject();
     go->name = name;
+    // Room for the transform and a few components without growing the list again.
+    go->m_components.reserve(4);
     Engine::Current().Objects().Add(go);
     std::unique_ptr<Component> t = rect ? std::unique_ptr<Component>(new RectTransform())
                                         : std::unique_ptr<Component>(new Transform());

@@ -33,3 +33,17 @@ JsonError FindJsonError(const std::string& text) {
     nlohmann::json::sax_parse(text, &sax);
     return sax.error;
 }
+
+bool ParseJsonObject(const std::string& text, nlohmann::json& doc, std::string& error) {
+    doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        JsonError why = FindJsonError(text);
+        error = "is not JSON (" + why.message + " at byte " + std::to_string(why.position) + ")";
+        return false;
+    }
+    if (!doc.is_object()) {
+        error = "is not a JSON object";
+        return false;
+    }
+    return true;
+}

@@ -77,6 +77,7 @@ TaskHandle TaskScheduler::Start(Component* owner, Task task) {
     if (owner) {
         state->owner = Ref<Component>(owner);
         state->hasOwner = true;
+        owner->m_hadTasks = true;
     }
     m_all.push_back(state);
     Resume(state.get());

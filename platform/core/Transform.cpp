@@ -110,9 +110,14 @@ bool Transform::IsChildOf(const Transform* other) const {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == m_parent) return;
     if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
-    Vector3 wp = position();
-    Quaternion wr = rotation();
-    Vector3 ws = lossyScale();
+    // The world pose is only worked out when it is kept: documents parent thousands of new objects.
+    Vector3 wp, ws;
+    Quaternion wr;
+    if (worldPositionStays) {
+        wp = position();
+        wr = rotation();
+        ws = lossyScale();
+    }
     Scene* oldScene = gameObject()->scene();
 
     if (m_parent) {

@@ -152,6 +152,14 @@ TEST_F(TransformTest, SiblingOrderCanBeChanged) {
     EXPECT_EQ(parent->GetChild(4), nullptr);
     EXPECT_EQ(parent->GetChild(-1), nullptr);
 
+    // A destroyed child leaves the others in their order, wherever it sat.
+    Object::DestroyImmediate(kids[2]->gameObject());
+    EXPECT_EQ(order(), "k1 k0 k3 ");
+    Object::DestroyImmediate(kids[1]->gameObject());
+    EXPECT_EQ(order(), "k0 k3 ");
+    Object::DestroyImmediate(kids[3]->gameObject());
+    EXPECT_EQ(order(), "k0 ");
+
     // Roots of a scene are ordered too.
     Transform* r1 = GameObject::Create("r1")->transform();
     Transform* r2 = GameObject::Create("r2")->transform();

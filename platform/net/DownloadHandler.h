@@ -1,9 +1,9 @@
 #pragma once
 // Where a web request's body goes. The request calls the receiving virtuals on the main thread in
 // the frame step, in order: ReceiveContentLengthHeader once the length is known, ReceiveData for
-// every block (at most receiveBufferSize() bytes each, when that is not 0), CompleteContent once
-// the whole response has arrived (also for an HTTP error status; not after a transport failure,
-// a time-out or an abort).
+// every block (at most receiveBufferSize() bytes each, when that is not 0), ReceiveDataEnd after
+// the last block a frame step delivered, CompleteContent once the whole response has arrived
+// (also for an HTTP error status; not after a transport failure, a time-out or an abort).
 //
 // A handler that must write as data arrives (a file) gives the request a Writer instead; the
 // writer runs on the network thread and ReceiveData is then not called.
@@ -42,6 +42,9 @@ public:
 protected:
     // false aborts the request with a data processing error.
     virtual bool ReceiveData(const uint8_t* /*data*/, size_t /*size*/) { return true; }
+    // The blocks that had arrived by this frame step are all delivered: the moment to push out
+    // what ReceiveData buffered, rather than a write per block. false aborts as ReceiveData does.
+    virtual bool ReceiveDataEnd() { return true; }
     virtual void ReceiveContentLengthHeader(uint64_t /*contentLength*/) {}
     virtual void CompleteContent() {}
     // What the request reports as its download progress; by default received / announced length.

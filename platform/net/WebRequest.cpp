@@ -195,6 +195,8 @@ void WebRequest::Deliver(const std::vector<uint8_t>& bytes) {
         }
         m_handler->m_received += n;
     }
+    if (!bytes.empty() && !m_localFailure && !m_handler->ReceiveDataEnd())
+        Fail(Result::DataProcessingError, "The download handler refused the data");
 }
 
 bool WebRequest::Step() {

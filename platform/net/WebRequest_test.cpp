@@ -48,6 +48,10 @@ public:
     bool lengthBeforeData = false;
     int completions = 0;
     bool dataAfterCompletion = false;
+    // The number of blocks received when each ReceiveDataEnd came.
+    std::vector<size_t> blocksAtEnd;
+    bool endAfterCompletion = false;
+    bool refuseEnd = false;
 
 protected:
     bool ReceiveData(const uint8_t* data, size_t size) override {
@@ -57,6 +61,12 @@ protected:
         blockSizes.push_back(size);
         bytes.insert(bytes.end(), data, data + size);
         return true;
+    }
+    bool ReceiveDataEnd() override {
+        threads.push_back(std::this_thread::get_id());
+        if (completions) endAfterCompletion = true;
+        blocksAtEnd.push_back(blockSizes.size());
+        return !refuseEnd;
     }
     void ReceiveContentLengthHeader(uint64_t length) override {
         threads.push_back(std::this_thread::get_id());
@@ -197,6 +207,25 @@ TEST_F(NetTest, ScriptHandlerGetsOrderedBlocksOnTheMainThread) {
     for (size_t size : handler->blockSizes) EXPECT_LE(size, 1000u);
     for (auto id : handler->threads) EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_TRUE(handler->isDone());
+
+    // One end per frame step that delivered blocks, after them; the last one after every block.
+    ASSERT_FALSE(handler->blocksAtEnd.empty());
+    EXPECT_LT(handler->blocksAtEnd.size(), handler->blockSizes.size()) << "not one per block";
+    for (size_t i = 1; i < handler->blocksAtEnd.size(); ++i)
+        EXPECT_GT(handler->blocksAtEnd[i], handler->blocksAtEnd[i - 1]) << "an end without new blocks";
+    EXPECT_EQ(handler->blocksAtEnd.back(), handler->blockSizes.size());
+    EXPECT_FALSE(handler->endAfterCompletion);
+}
+
+TEST_F(NetTest, ScriptHandlerRefusingAtTheEndOfItsBlocksEndsTheRequest) {
+    auto handler = std::make_shared<RecordingHandler>(4096);
+    handler->refuseEnd = true;
+    auto request = std::make_shared<WebRequest>(server.Url("/body/200000"), handler);
+    request->SendWebRequest();
+    ASSERT_TRUE(Finish(request));
+    EXPECT_EQ(request->result(), Result::DataProcessingError);
+    EXPECT_EQ(handler->blocksAtEnd.size(), 1u) << "nothing is delivered after the refusal";
+    EXPECT_EQ(handler->completions, 0);
 }
 
 TEST_F(NetTest, ScriptHandlerRefusingDataEndsTheRequest) {

@@ -15,22 +15,11 @@
 
 #include "platform/runtime/Runtime.h"
 #include "testing/EngineFixture.h"
+#include "testing/TestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& data) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << data;
-}
 
 std::vector<std::string> FilesIn(const fs::path& dir) {
     std::vector<std::string> names;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_set>
+#include <string_view>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Debug.h"
@@ -27,10 +27,59 @@ struct DocumentLoader::Session {
     std::string error;
     std::vector<std::unique_ptr<DocumentLoader>> inner;
     std::vector<std::string> templates;  // being built, innermost last
+    // In the order made; instance ids only grow, so this is sorted by id as well.
     std::vector<Ref<GameObject>> made;
-    std::unordered_set<uint64_t> madeIds;
     int depth = 0;
     size_t objects = 0;
+
+    bool Made(uint64_t id) const {
+        auto it = std::lower_bound(made.begin(), made.end(), id,
+                                   [](const Ref<GameObject>& r, uint64_t v) { return r.Id() < v; });
+        return it != made.end() && it->Id() == id;
+    }
+};
+
+// The keys of one object entry, found in a single pass over it (an entry is read once per build).
+struct DocumentLoader::EntryKeys {
+    const nlohmann::json* name = nullptr;
+    const nlohmann::json* active = nullptr;
+    const nlohmann::json* layer = nullptr;
+    const nlohmann::json* tag = nullptr;
+    const nlohmann::json* transform = nullptr;
+    const nlohmann::json* rect = nullptr;
+    const nlohmann::json* components = nullptr;
+    const nlohmann::json* children = nullptr;
+    const nlohmann::json* templateName = nullptr;
+    const std::string* unknown = nullptr;  // the first key that is none of these
+
+    explicit EntryKeys(const nlohmann::json& entry) {
+        using namespace std::string_view_literals;
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            const std::string& key = it.key();
+            const nlohmann::json* value = &*it;
+            std::string_view k = key;
+            if (k == "name"sv)
+                name = value;
+            else if (k == "rect"sv)
+                rect = value;
+            else if (k == "components"sv)
+                components = value;
+            else if (k == "children"sv)
+                children = value;
+            else if (k == "active"sv)
+                active = value;
+            else if (k == "layer"sv)
+                layer = value;
+            else if (k == "tag"sv)
+                tag = value;
+            else if (k == "transform"sv)
+                transform = value;
+            else if (k == "template"sv)
+                templateName = value;
+            else if (k != "comment"sv && !unknown)
+                unknown = &key;
+        }
+    }
 };
 
 namespace {
@@ -52,7 +101,6 @@ struct KnownAssets : EngineService {
     }
 };
 
-
 // Deepest nesting of arrays and objects, counted without recursion (the value may be hostile).
 size_t NestingDepth(const nlohmann::json& root) {
     size_t deepest = 0;
@@ -68,6 +116,39 @@ size_t NestingDepth(const nlohmann::json& root) {
 }
 
 constexpr size_t kMaxJsonNesting = 1000;
+
+// Parsed scene documents by document name, each with the text it was parsed from: a changed file
+// or bundle gives other text and is parsed again. Few entries, the least recently used goes.
+struct ParsedDocuments : EngineService {
+    struct Entry {
+        std::string name;
+        std::string text;
+        std::shared_ptr<const nlohmann::json> document;
+        uint64_t lastUse = 0;
+    };
+    static constexpr size_t kMaxEntries = 4;
+    std::vector<Entry> entries;
+    uint64_t uses = 0;
+
+    std::shared_ptr<const nlohmann::json> Find(const std::string& name, const std::string& text) {
+        for (auto& e : entries)
+            if (e.name == name && e.text == text) {
+                e.lastUse = ++uses;
+                return e.document;
+            }
+        return nullptr;
+    }
+    void Keep(const std::string& name, const std::string& text,
+              std::shared_ptr<const nlohmann::json> document) {
+        auto slot =
+            std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; });
+        if (slot == entries.end() && entries.size() >= kMaxEntries)
+            slot = std::min_element(entries.begin(), entries.end(),
+                                    [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+        if (slot == entries.end()) slot = entries.insert(entries.end(), Entry{});
+        *slot = Entry{name, text, std::move(document), ++uses};
+    }
+};
 
 std::string Join(const std::vector<std::string>& names) {
     std::string out;
@@ -145,7 +226,7 @@ bool DocumentLoader::Run(const nlohmann::json& document, bool sceneDocument, Tra
 
     engine.BeginAwakeBatch();
     if (!sceneDocument) s.templates.push_back(m_name);
-    if (NestingDepth(document) > kMaxJsonNesting)
+    if (!m_nestingChecked && NestingDepth(document) > kMaxJsonNesting)
         Fail("nested more than " + std::to_string(kMaxJsonNesting) + " levels deep");
     else if (CheckDocument(document, sceneDocument))
         BuildObjects(document["objects"], parent, scene, roots);
@@ -238,32 +319,24 @@ GameObject* DocumentLoader::BuildObject(const nlohmann::json& entry, Transform* 
         Fail("an object entry must be a JSON object, got " + field_codec_detail::Describe(entry));
         return nullptr;
     }
-    auto nameIt = entry.find("name");
-    auto templateIt = entry.find("template");
+    const EntryKeys keys(entry);
     std::string name = "GameObject";
-    if (nameIt != entry.end()) {
-        if (!nameIt->is_string()) {
+    if (keys.name) {
+        if (!keys.name->is_string()) {
             m_path = pathOf("#" + std::to_string(index));
             Fail("\"name\" must be a string");
             return nullptr;
         }
-        name = nameIt->get<std::string>();
-    } else if (templateIt != entry.end() && templateIt->is_string()) {
-        name = templateIt->get<std::string>();
+        name = keys.name->get<std::string>();
+    } else if (keys.templateName && keys.templateName->is_string()) {
+        name = keys.templateName->get<std::string>();
     }
     m_path = pathOf(name);
 
-    static const char* const kKeys[] = {"name", "active",     "layer",    "tag",      "transform",
-                                        "rect", "components", "children", "template", "comment"};
-    for (auto& item : entry.items()) {
-        const std::string& key = item.key();
-        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) ==
-            std::end(kKeys)) {
-            Fail("unknown key '" + key +
-                 "' (known: name, active, layer, tag, transform, rect, components, children, template, "
-                 "comment)");
-            return nullptr;
-        }
+    if (keys.unknown) {
+        Fail("unknown key '" + *keys.unknown +
+             "' (known: name, active, layer, tag, transform, rect, components, children, template, comment)");
+        return nullptr;
     }
     if (++s.objects > kMaxObjects) {
         Fail("the document makes more than " + std::to_string(kMaxObjects) + " objects");
@@ -272,36 +345,35 @@ GameObject* DocumentLoader::BuildObject(const nlohmann::json& entry, Transform* 
 
     std::string path = m_path;
     GameObject* go = nullptr;
-    if (templateIt != entry.end()) {
-        go = BuildTemplateEntry(entry, parent, scene);
+    if (keys.templateName) {
+        go = BuildTemplateEntry(keys, parent, scene);
         if (!go) return nullptr;
         m_path = path;
     } else {
-        go = GameObject::Create(name, parent ? parent->gameObject()->scene() : scene, entry.contains("rect"));
+        go = GameObject::Create(name, parent ? parent->gameObject()->scene() : scene, keys.rect != nullptr);
         s.made.emplace_back(go);
-        s.madeIds.insert(go->GetInstanceID());
         if (parent) go->transform()->SetParent(parent, false);
-        ApplyObjectSettings(entry, *go);
+        ApplyObjectSettings(keys, *go);
         if (Failed()) return nullptr;
-        if (auto c = entry.find("components"); c != entry.end()) BuildComponents(*c, *go);
+        if (keys.components) BuildComponents(*keys.components, *go);
     }
     if (Failed()) return nullptr;
-    if (auto c = entry.find("children"); c != entry.end()) {
+    if (keys.children) {
         m_path = path;
-        BuildChildren(*c, *go);
+        BuildChildren(*keys.children, *go);
     }
     m_path = path;
     return Failed() ? nullptr : go;
 }
 
-GameObject* DocumentLoader::BuildTemplateEntry(const nlohmann::json& entry, Transform* parent, Scene* scene) {
+GameObject* DocumentLoader::BuildTemplateEntry(const EntryKeys& keys, Transform* parent, Scene* scene) {
     Session& s = *m_session;
-    const nlohmann::json& t = entry["template"];
+    const nlohmann::json& t = *keys.templateName;
     if (!t.is_string()) {
         Fail("\"template\" must be a template name");
         return nullptr;
     }
-    if (entry.contains("components")) {
+    if (keys.components) {
         Fail("a template entry takes no \"components\"; they come from the template");
         return nullptr;
     }
@@ -344,34 +416,34 @@ GameObject* DocumentLoader::BuildTemplateEntry(const nlohmann::json& entry, Tran
         for (size_t i = 1; i < roots.size(); ++i)
             m_roots.push_back({roots[i]->name, Ref<GameObject>(roots[i])});
     GameObject* go = roots.front();
-    if (auto n = entry.find("name"); n != entry.end()) {
-        go->name = n->get<std::string>();
+    if (keys.name) {
+        go->name = keys.name->get<std::string>();
         for (auto& c : go->Components()) c->name = go->name;
     }
-    ApplyObjectSettings(entry, *go);
+    ApplyObjectSettings(keys, *go);
     return Failed() ? nullptr : go;
 }
 
-void DocumentLoader::ApplyObjectSettings(const nlohmann::json& entry, GameObject& go) {
-    if (auto it = entry.find("active"); it != entry.end()) {
+void DocumentLoader::ApplyObjectSettings(const EntryKeys& keys, GameObject& go) {
+    if (const nlohmann::json* it = keys.active) {
         if (!it->is_boolean())
             return Fail("\"active\" must be true or false, got " + field_codec_detail::Describe(*it));
         go.SetActive(it->get<bool>());
     }
-    if (auto it = entry.find("layer"); it != entry.end()) {
+    if (const nlohmann::json* it = keys.layer) {
         if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 31)
             return Fail("\"layer\" must be a whole number from 0 to 31, got " +
                         field_codec_detail::Describe(*it));
         go.layer = it->get<int>();
     }
-    if (auto it = entry.find("tag"); it != entry.end()) {
+    if (const nlohmann::json* it = keys.tag) {
         if (!it->is_string())
             return Fail("\"tag\" must be a string, got " + field_codec_detail::Describe(*it));
         go.tag = it->get<std::string>();
     }
-    if (auto it = entry.find("transform"); it != entry.end()) ApplyTransform(*it, *go.transform());
+    if (keys.transform) ApplyTransform(*keys.transform, *go.transform());
     if (Failed()) return;
-    if (auto it = entry.find("rect"); it != entry.end()) ApplyRect(*it, go);
+    if (keys.rect) ApplyRect(*keys.rect, go);
 }
 
 void DocumentLoader::ApplyTransform(const nlohmann::json& settings, Transform& t) {
@@ -379,7 +451,7 @@ void DocumentLoader::ApplyTransform(const nlohmann::json& settings, Transform& t
         return Fail("\"transform\" must be an object, got " + field_codec_detail::Describe(settings));
     bool isRect = dynamic_cast<RectTransform*>(&t) != nullptr;
     for (auto& [key, value] : settings.items()) {
-        m_setting = "transform." + key;
+        m_setting.assign("transform.").append(key);
         if (key == "position") {
             if (isRect) return Fail("a rect object is placed by \"rect\" (anchoredPosition and z)");
             Vector3 p;
@@ -416,22 +488,25 @@ void DocumentLoader::ApplyRect(const nlohmann::json& settings, GameObject& go) {
             "\"rect\" is set on an object without a rect transform (a template root made without \"rect\")");
     if (!settings.is_object())
         return Fail("\"rect\" must be an object, got " + field_codec_detail::Describe(settings));
+    using namespace std::string_view_literals;
     for (auto& [key, value] : settings.items()) {
-        m_setting = "rect." + key;
+        // Assigned in place: the buffer is reused from object to object.
+        m_setting.assign("rect.").append(key);
+        std::string_view k = key;
         Vector2* target = nullptr;
-        if (key == "anchorMin")
+        if (k == "anchorMin"sv)
             target = &rt->anchorMin;
-        else if (key == "anchorMax")
+        else if (k == "anchorMax"sv)
             target = &rt->anchorMax;
-        else if (key == "pivot")
+        else if (k == "pivot"sv)
             target = &rt->pivot;
-        else if (key == "anchoredPosition")
+        else if (k == "anchoredPosition"sv)
             target = &rt->anchoredPosition;
-        else if (key == "size")
+        else if (k == "size"sv)
             target = &rt->sizeDelta;
         if (target) {
             if (!FieldCodec<Vector2>::Read(value, *target, *this)) return;
-        } else if (key == "z") {
+        } else if (k == "z"sv) {
             if (!FieldCodec<float>::Read(value, rt->localZ, *this)) return;
         } else {
             m_setting.clear();
@@ -552,8 +627,7 @@ GameObject* DocumentLoader::FindInScenes(const std::string& path) const {
         for (Transform* t : scene.RootTransforms()) {
             GameObject* go = t->gameObject();
             // The document's own objects are reached by plain paths; these are the others.
-            if (!go->IsAlive() || go->name != first ||
-                (m_session && m_session->madeIds.count(go->GetInstanceID())))
+            if (!go->IsAlive() || go->name != first || (m_session && m_session->Made(go->GetInstanceID())))
                 continue;
             if (slash == std::string::npos) return go;
             if (Transform* found = t->Find(path.substr(slash + 1))) return found->gameObject();
@@ -608,14 +682,26 @@ void DocumentLoader::RememberAsset(const std::shared_ptr<Asset>& asset) {
 
 bool BuildSceneFromDocument(const std::string& json, const std::string& documentName, Scene& scene,
                             std::string& error, AssetLookup lookup) {
-    nlohmann::json doc;
-    if (!DocumentLoader::ParseDocument(json, documentName, doc, error)) {
-        Debug::LogError("[Documents] " + error);
+    if (!Engine::HasCurrent()) {
+        error = documentName + ": no engine is running";
         return false;
     }
+    auto& parsed = Engine::Current().Service<ParsedDocuments>();
+    // Held here: a build may load other documents and push this one out of the cache.
+    std::shared_ptr<const nlohmann::json> doc = parsed.Find(documentName, json);
+    if (!doc) {
+        auto fresh = std::make_shared<nlohmann::json>();
+        if (!DocumentLoader::ParseDocument(json, documentName, *fresh, error)) {
+            Debug::LogError("[Documents] " + error);
+            return false;
+        }
+        doc = fresh;
+        parsed.Keep(documentName, json, doc);
+    }
     DocumentLoader loader(documentName, std::move(lookup));
+    loader.set_nestingChecked(true);
     DocumentError e;
-    if (!loader.BuildScene(doc, scene, e)) {
+    if (!loader.BuildScene(*doc, scene, e)) {
         error = e.message;
         return false;
     }

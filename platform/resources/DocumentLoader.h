@@ -47,6 +47,9 @@ public:
     // Clones keep the very assets of their original (see Instantiate.h); an asset that cannot be
     // found again leaves the clone's setting empty with a warning instead of failing the clone.
     void set_cloning(bool on) { m_cloning = on; }
+    // The document came from ParseDocument, which bounds its nesting already, so the build does
+    // not walk the whole tree again to check it.
+    void set_nestingChecked(bool on) { m_nestingChecked = on; }
 
     // Makes an asset findable again by name for clones of objects that use it. Assets that a
     // document loads are remembered already; a layer that hands out assets another way (bundles)
@@ -66,6 +69,7 @@ public:
 
 private:
     struct Session;
+    struct EntryKeys;
     DocumentLoader(std::string documentName, AssetLookup lookup, Session* session, DocumentLoader* outer,
                    std::string prefix);
 
@@ -76,10 +80,10 @@ private:
                       std::vector<GameObject*>& roots);
     GameObject* BuildObject(const nlohmann::json& entry, Transform* parent, Scene* scene,
                             const std::string& parentPath, size_t index);
-    GameObject* BuildTemplateEntry(const nlohmann::json& entry, Transform* parent, Scene* scene);
+    GameObject* BuildTemplateEntry(const EntryKeys& keys, Transform* parent, Scene* scene);
     void BuildComponents(const nlohmann::json& list, GameObject& go);
     void BuildChildren(const nlohmann::json& list, GameObject& go);
-    void ApplyObjectSettings(const nlohmann::json& entry, GameObject& go);
+    void ApplyObjectSettings(const EntryKeys& keys, GameObject& go);
     void ApplyTransform(const nlohmann::json& settings, Transform& t);
     void ApplyRect(const nlohmann::json& settings, GameObject& go);
     bool Failed() const;
@@ -93,6 +97,7 @@ private:
     DocumentLoader* m_outer = nullptr;
     std::string m_prefix;  // where an inner template sits in the outer document
     bool m_cloning = false;
+    bool m_nestingChecked = false;
 
     // Where reading is: the object path (by document names), component and setting.
     std::string m_path;
@@ -109,6 +114,8 @@ private:
 };
 
 // Builds a scene document (text) into `scene`; false with `error` set when it fails, in which
-// case nothing of the document stays in the scene.
+// case nothing of the document stays in the scene. The parsed form of the last few documents is
+// kept per engine and used again while the text is the same, so switching back and forth between
+// large scenes does not parse them each time.
 bool BuildSceneFromDocument(const std::string& json, const std::string& documentName, Scene& scene,
                             std::string& error, AssetLookup lookup = {});

@@ -273,6 +273,73 @@ TEST_F(DocumentLoaderTest, BrokenBuiltinSceneFailsTheLoadAndKeepsTheActiveScene)
         EXPECT_FALSE(source.Has(name)) << name;
 }
 
+TEST_F(DocumentLoaderTest, ReloadedSceneFollowsEveryChangeToItsFile) {
+    // Scene documents are kept parsed between loads; each row rewrites the file and loads again.
+    struct Row {
+        const char* text;
+        const char* root;   // the root the load makes, "" when the load fails
+        const char* error;  // part of the error when it fails
+    };
+    const Row rows[] = {
+        {R"({ "scene": "Home", "objects": [ { "name": "First" } ] })", "First", ""},
+        {R"({ "scene": "Home", "objects": [ { "name": "First" } ] })", "First", ""},
+        {R"({ "scene": "Home", "objects": [ { "name": "Second", "components": [ { "type": "DocWidget", "count": 2 } ] } ] })",
+         "Second", ""},
+        {R"({ "scene": "Home", "objects": [ { "name": "Second" )", "", "scenes/Home.json: not valid JSON"},
+        {R"({ "scene": "Home", "objects": [ { "name": "X", "components": [ { "type": "Nope" } ] } ] })", "",
+         "scenes/Home.json: object 'X'"},
+        {R"({ "scene": "Home", "objects": [ { "name": "X", "components": [ { "type": "Nope" } ] } ] })", "",
+         "scenes/Home.json: object 'X'"},
+        {R"({ "scene": "Home", "objects": [ { "name": "First" } ] })", "First", ""},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        Write("scenes/Home.json", row.text);
+        std::string error;
+        bool ok = SceneManager::LoadSceneImmediate("Home", LoadSceneMode::Single, &error);
+        if (*row.root == 0) {
+            EXPECT_FALSE(ok) << "row " << i;
+            EXPECT_NE(error.find(row.error), std::string::npos) << "row " << i << ": " << error;
+            continue;
+        }
+        ASSERT_TRUE(ok) << "row " << i << ": " << error;
+        std::vector<std::string> roots;
+        for (GameObject* go : SceneManager::GetActiveScenePtr()->GetRootGameObjects())
+            roots.push_back(go->name);
+        EXPECT_EQ(roots, std::vector<std::string>{row.root}) << "row " << i;
+    }
+    // The same text under another document name is still that document's own.
+    Scene other("Other", 96);
+    std::string error;
+    EXPECT_TRUE(BuildSceneFromDocument(rows[0].text, "scenes/Other.json", other, error)) << error;
+    EXPECT_FALSE(BuildSceneFromDocument(rows[4].text, "scenes/Other.json", other, error));
+    EXPECT_NE(error.find("scenes/Other.json: object 'X'"), std::string::npos) << error;
+    for (GameObject* go : other.GetRootGameObjects()) Object::DestroyImmediate(go);
+}
+
+TEST_F(DocumentLoaderTest, SceneBuiltAgainFromTheSameTextIsAFreshCopy) {
+    // Two scenes alternate, as a back-and-forth between screens does; each load makes new objects
+    // with the document's settings, whatever the previous copy was changed to.
+    Write("scenes/A.json", R"({ "scene": "A", "objects": [ { "name": "Pad", "rect": { "size": [10, 20] },
+        "components": [ { "type": "DocWidget", "count": 3, "peer": { "ref": "Pad" } } ] } ] })");
+    Write("scenes/B.json", R"({ "scene": "B", "objects": [ { "name": "Other" } ] })");
+    uint64_t lastId = 0;
+    for (int round = 0; round < 3; ++round) {
+        LoadScene("A");
+        DocWidget* w = Widget("Pad");
+        ASSERT_TRUE(w) << round;
+        EXPECT_EQ(w->count, 3) << round;
+        EXPECT_EQ(w->peer.Get(), w) << round;
+        EXPECT_EQ(static_cast<RectTransform*>(w->transform())->sizeDelta, Vector2(10, 20)) << round;
+        EXPECT_GT(w->GetInstanceID(), lastId) << round;
+        lastId = w->GetInstanceID();
+        w->count = 99;
+        static_cast<RectTransform*>(w->transform())->sizeDelta = {1, 1};
+        LoadScene("B");
+        EXPECT_FALSE(Widget("Pad")) << round;
+    }
+}
+
 TEST_F(DocumentLoaderTest, AssetLookupIsThePlugInPointForBundles) {
     auto bundled = std::make_shared<Sprite>();
     bundled->name = "bundle/icon";

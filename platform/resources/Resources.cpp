@@ -116,8 +116,24 @@ std::vector<LoaderEntry>& Loaders() {
     return table;
 }
 
+struct CachedAsset {
+    std::shared_ptr<Asset> asset;
+    std::string file;
+    fs::file_time_type written;
+    uintmax_t size = 0;
+
+    bool FileChanged() const {
+        std::error_code ec;
+        auto now = fs::last_write_time(file, ec);
+        if (ec) return true;
+        auto bytes = fs::file_size(file, ec);
+        return ec || now != written || bytes != size;
+    }
+};
+
 struct ResourcesState : EngineService {
-    std::map<std::pair<int, std::string>, std::shared_ptr<Asset>> cache;
+    std::map<std::pair<int, std::string>, CachedAsset> cache;
+    std::string cacheRoot;  // the resources folder the cached assets came from
     struct Wanted {
         ResourceRequestPtr request;
         std::string path;
@@ -269,11 +285,13 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path, AssetKind kind) 
                         "': only paths inside the resources folder load");
         return nullptr;
     }
-    auto& cache = State().cache;
+    auto& st = State();
+    auto& cache = st.cache;
     auto key = std::make_pair(static_cast<int>(kind), norm);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (auto it = cache.find(key); it != cache.end()) return it->second.asset;
 
-    Found found = LoadUncached(RootFolder(), norm, kind);
+    fs::path root = RootFolder();
+    Found found = LoadUncached(root, norm, kind);
     if (!found.error.empty()) {
         Debug::LogError("[Resources] " + found.file + ": " + found.error);
         return nullptr;
@@ -283,7 +301,12 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path, AssetKind kind) 
     if (auto* sprite = dynamic_cast<Sprite*>(found.asset.get());
         sprite && sprite->texture && sprite->texture->name.empty())
         sprite->texture->name = norm;
-    cache[key] = found.asset;
+    if (cache.empty()) st.cacheRoot = root.string();
+    CachedAsset entry{found.asset, found.file, {}, 0};
+    std::error_code ec;
+    entry.written = fs::last_write_time(found.file, ec);
+    entry.size = ec ? 0 : fs::file_size(found.file, ec);
+    cache[key] = std::move(entry);
     return found.asset;
 }
 
@@ -342,5 +365,16 @@ void Resources::RegisterLoader(AssetKind kind, std::vector<std::string> extensio
 
 void Resources::UnloadUnusedAssets() {
     if (!Engine::HasCurrent()) return;
-    State().cache.clear();
+    auto& st = State();
+    if (st.cacheRoot != RootFolder().string()) {
+        st.cache.clear();
+        return;
+    }
+    // What something still holds stays cached while its file is unchanged: the next load of it
+    // (the cover picture of every scene change) is then not read and decoded again.
+    std::erase_if(st.cache,
+                  [](const auto& e) { return e.second.asset.use_count() == 1 || e.second.FileChanged(); });
+    // Dropping a sprite may leave its texture held by the cache alone.
+    for (bool dropped = true; dropped;)
+        dropped = std::erase_if(st.cache, [](const auto& e) { return e.second.asset.use_count() == 1; }) > 0;
 }

@@ -66,7 +66,9 @@ public:
     // Extensions are written with the dot (".wav").
     static void RegisterLoader(AssetKind kind, std::vector<std::string> extensions, AssetFileLoader loader);
 
-    // Forgets the cached assets of the current engine (the files changed on disk).
+    // Forgets the cached assets of the current engine that nothing else holds, and those whose
+    // file changed on disk (or every one when the resources folder moved); the next load reads
+    // them afresh. An asset still in use and unchanged stays, and loads answer it again.
     static void UnloadUnusedAssets();
 
     // The path made safe: no empty or "." segments; false for absolute paths and ".." segments.

@@ -1,6 +1,8 @@
 #include "platform/resources/Resources.h"
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -87,6 +89,44 @@ TEST_F(ResourcesTest, RepeatedLoadsComeFromTheCacheUntilUnloaded) {
     ASSERT_TRUE(again);
     EXPECT_NE(again, first);
     EXPECT_EQ(again->text, "<Changed/>");
+}
+
+TEST_F(ResourcesTest, UnloadKeepsWhatIsStillHeldAndForgetsTheRest) {
+    Write("ui/globe.png", SolidPng(4, 4));
+    Write("ui/other.png", SolidPng(2, 2));
+    Write("Notes.txt", "AAAA");
+    auto held = Resources::Load<Sprite>("ui/globe");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(Resources::Load<Texture2D>("ui/globe"), held->texture);
+    std::weak_ptr<Sprite> other = Resources::Load<Sprite>("ui/other");
+    auto notes = Resources::Load<TextAsset>("Notes");
+
+    // Rewritten with the same size: the file time tells it apart.
+    Write("Notes.txt", "BBBB");
+    auto file = std::filesystem::path(Root()) / "Notes.txt";
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
+    Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(other.expired()) << "an asset nothing holds is let go";
+    EXPECT_EQ(Resources::Load<Sprite>("ui/globe"), held) << "a held picture is not decoded again";
+    EXPECT_EQ(Resources::Load<Texture2D>("ui/globe"), held->texture);
+    EXPECT_EQ(Resources::Load<TextAsset>("Notes")->text, "BBBB") << "a changed file is read again";
+    EXPECT_EQ(notes->text, "AAAA");
+
+    // Once the sprite goes, its texture goes with it.
+    std::weak_ptr<Texture2D> texture = held->texture;
+    held.reset();
+    Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(texture.expired());
+
+    // Another resources folder: nothing of the old one answers any more.
+    auto kept = Resources::Load<TextAsset>("Notes");
+    std::filesystem::create_directories(folder.path + "/other");
+    std::ofstream(folder.path + "/other/Notes.txt") << "other folder";
+    engine->MutableConfig().resourcesPath = folder.path + "/other";
+    Resources::UnloadUnusedAssets();
+    auto moved = Resources::Load<TextAsset>("Notes");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->text, "other folder");
 }
 
 TEST_F(ResourcesTest, PicturesDecodeToRgbaBottomRowFirst) {

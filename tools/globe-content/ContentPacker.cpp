@@ -19,7 +19,9 @@
 #include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/Hash128.h"
+#include "tools/globe-content/AtomicFile.h"
 #include "tools/globe-content/ContentDescription.h"
+#include "tools/globe-content/TrackingPackage.h"
 
 namespace fs = std::filesystem;
 
@@ -55,35 +57,6 @@ bool ReadFile(const fs::path& path, std::string& out, std::string& error) {
         return false;
     }
     out = std::move(ss).str();
-    return true;
-}
-
-// Written to a temporary name and renamed over the target, like the bundles.
-bool WriteFileAtomically(const fs::path& path, const std::string& text, std::string& error) {
-    std::string tmpl = path.string() + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-        error = path.string() + ": cannot create a temporary file: " + std::strerror(errno);
-        return false;
-    }
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ::chmod(tmpl.c_str(), 0644);
-    if (!ok || std::rename(tmpl.c_str(), path.c_str()) != 0) {
-        error = path.string() + ": cannot write: " + std::strerror(errno);
-        ::unlink(tmpl.c_str());
-        return false;
-    }
     return true;
 }
 
@@ -123,8 +96,8 @@ struct StagingGuard {
 class PackJob {
 public:
     PackJob(const ContentPacker::Options& options, std::vector<ContentPacker::Item>& bundles,
-            std::vector<ContentPacker::Item>& files)
-        : m_options(options), m_bundles(bundles), m_files(files) {}
+            std::vector<ContentPacker::Item>& files, std::vector<ContentPacker::Item>& packages)
+        : m_options(options), m_bundles(bundles), m_files(files), m_packages(packages) {}
 
     bool Run(std::string& error) {
         return CheckPaths(error) && Scan(error) && LoadDescription(error) && CheckDescription(error) &&
@@ -212,6 +185,7 @@ private:
         m_taken.emplace(ToLowerAscii(ContentPacker::kModuleListBundle), "the module list bundle");
         m_taken.emplace(ToLowerAscii(m_options.platform), "the platform manifest bundle");
         m_taken.emplace(ContentPacker::kFilesFolder, "the plain files folder");
+        m_taken.emplace(ToLowerAscii(ContentPacker::kDataFolder), "the tracking data folder");
         std::error_code ec;
         auto entries = SortedEntries(m_source, ec);
         if (ec) {
@@ -224,6 +198,10 @@ private:
             if (entry.is_directory(ec)) {
                 if (name == ContentPacker::kFilesFolder) {
                     if (!ScanFilesFolder(entry.path(), error)) return false;
+                    continue;
+                }
+                if (name == ContentPacker::kDataFolder) {
+                    if (!ScanDataFolder(entry.path(), error)) return false;
                     continue;
                 }
                 std::string what = "bundle folder " + entry.path().string();
@@ -266,6 +244,57 @@ private:
                 return false;
             }
             if (!AddPlainFile(entry, dir.string() + "/", error)) return false;
+        }
+        return true;
+    }
+
+    // Each edition is read and encoded now, so a broken one fails the pack before anything is
+    // written.
+    bool ScanDataFolder(const fs::path& dir, std::string& error) {
+        std::error_code ec;
+        auto entries = SortedEntries(dir, ec);
+        if (ec) {
+            error = dir.string() + ": cannot list the folder: " + ec.message();
+            return false;
+        }
+        for (const auto& entry : entries) {
+            std::string code = entry.path().filename().string();
+            if (code.empty() || code.front() == '.') continue;
+            if (!entry.is_directory(ec)) {
+                error = entry.path().string() + ": the Data folder holds one folder per edition code";
+                return false;
+            }
+            if (!ContentPacker::IsSafeName(code) || code.find('.') != std::string::npos) {
+                error = entry.path().string() + ": not a usable edition code";
+                return false;
+            }
+            TrackingPackage::Sections sections;
+            std::string bytes;
+            if (!TrackingPackage::ReadFolder(entry.path().string(), sections, error) ||
+                !TrackingPackage::Encode(
+                    sections, TrackingPackage::SeededKeys(TrackingPackage::SeedFor(code)), bytes, error))
+                return false;
+            m_sourcePackages.emplace_back(code, std::move(bytes));
+        }
+        return true;
+    }
+
+    bool WritePackages(std::string& error) {
+        if (m_sourcePackages.empty()) return true;
+        fs::path data = m_qkar / ContentPacker::kDataFolder;
+        std::error_code ec;
+        fs::create_directories(data, ec);
+        if (ec) {
+            error = data.string() + ": cannot create the folder: " + ec.message();
+            return false;
+        }
+        size_t index = 0;
+        for (const auto& [code, bytes] : m_sourcePackages) {
+            fs::path dest = data / (code + ".k");
+            if (!WriteFileAtomically(dest.string(), bytes, error)) return false;
+            m_packages.push_back({code + ".k", dest.string(), bytes.size(), ""});
+            Progress("package " + std::to_string(++index) + " of " + std::to_string(m_sourcePackages.size()) +
+                     ": " + code + ".k, " + Bytes(bytes.size()));
         }
         return true;
     }
@@ -495,7 +524,9 @@ private:
 
         if (!SwapIn(stage, error)) return false;
         staging.path.clear();
-        return WriteFileAtomically(m_qkar / (platform + ".json"), hashList.dump(2) + "\n", error);
+        return WriteFileAtomically((m_qkar / (platform + ".json")).string(), hashList.dump(2) + "\n",
+                                   error) &&
+               WritePackages(error);
     }
 
     // The new platform folder replaces the old one whole.
@@ -523,12 +554,14 @@ private:
     const ContentPacker::Options& m_options;
     std::vector<ContentPacker::Item>& m_bundles;
     std::vector<ContentPacker::Item>& m_files;
+    std::vector<ContentPacker::Item>& m_packages;
     fs::path m_source;
     fs::path m_qkar;
     fs::path m_target;
     std::map<std::string, std::string> m_taken;  // lower-case name -> what holds it
     std::vector<SourceBundle> m_sourceBundles;
     std::vector<SourceFile> m_sourceFiles;
+    std::vector<std::pair<std::string, std::string>> m_sourcePackages;  // code, package bytes
     ContentDescription m_description;
     std::map<std::string, Hash128> m_hashes;
     std::map<std::string, uint64_t> m_sizes;
@@ -550,10 +583,12 @@ bool ContentPacker::IsSafeName(std::string_view name) {
 bool ContentPacker::Pack(const Options& options, std::string& error) {
     std::vector<Item> bundles;
     std::vector<Item> files;
-    PackJob job(options, bundles, files);
+    std::vector<Item> packages;
+    PackJob job(options, bundles, files, packages);
     if (!job.Run(error)) return false;
     m_bundles = std::move(bundles);
     m_files = std::move(files);
+    m_packages = std::move(packages);
     return true;
 }
 
@@ -561,5 +596,6 @@ uint64_t ContentPacker::totalBytes() const {
     uint64_t total = 0;
     for (const Item& item : m_bundles) total += item.size;
     for (const Item& item : m_files) total += item.size;
+    for (const Item& item : m_packages) total += item.size;
     return total;
 }

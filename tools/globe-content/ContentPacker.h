@@ -9,9 +9,11 @@
 //                           template)
 //   SRC/<name.ext>          a plain file, served as it is (a video, say)
 //   SRC/files/<name.ext>    more plain files; the folder is flat, as the app's cache is
+//   SRC/Data/<code>/        a downloadable globe edition: app.json, app.xml and app.dat, packed
+//                           into its tracking data package (TrackingPackage.h), not a bundle
 // Names starting with "." are skipped. Bundle names have no "." (a name with an extension is a
 // plain file to the app) and plain file names need one; no name may hold "/" or "\", be "." or
-// "..", or equal another ignoring case. "files", "ab-manifest" and the platform name are reserved.
+// "..", or equal another ignoring case. "files", "Data", "ab-manifest" and the platform name are reserved.
 //
 // Output, for platform P:
 //   OUT/QKAR/P/<bundle>     each bundle archive
@@ -22,9 +24,11 @@
 //                           bundle (ab-manifest too), its dependencies and its Hash128
 //   OUT/QKAR/P.json         the hash list {"items":[{"name","hash"}]} of every bundle file above,
 //                           the platform manifest bundle included; plain files are not listed
+//   OUT/QKAR/Data/<code>.k  each edition's tracking data package, its keys seeded from the code
 // The platform folder is built beside the old one and swapped in whole, so no file of an earlier
-// pack is left behind and a reader never sees half of it. Everything else under OUT (Data/, other
-// platforms) is left alone. The same source gives byte-identical output.
+// pack is left behind and a reader never sees half of it. Each package replaces its old file whole;
+// everything else under OUT (other packages in Data/, other platforms) is left alone. The same source gives
+// byte-identical output.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,6 +40,7 @@ public:
     static constexpr const char* kModuleListBundle = "ab-manifest";
     static constexpr const char* kModuleListAsset = "manifest";
     static constexpr const char* kFilesFolder = "files";
+    static constexpr const char* kDataFolder = "Data";
 
     struct Options {
         std::string source;
@@ -59,6 +64,8 @@ public:
     // platform manifest bundle; the plain files apart.
     const std::vector<Item>& bundles() const { return m_bundles; }
     const std::vector<Item>& files() const { return m_files; }
+    // The tracking data packages ("M7001AR.k"), by edition code.
+    const std::vector<Item>& packages() const { return m_packages; }
     uint64_t totalBytes() const;
 
     // A single path part that stays where it is put: not empty, not "." or "..", no "/", "\",
@@ -68,4 +75,5 @@ public:
 private:
     std::vector<Item> m_bundles;
     std::vector<Item> m_files;
+    std::vector<Item> m_packages;
 };

@@ -15,22 +15,13 @@
 #include "platform/bundle/BundleReader.h"
 #include "platform/bundle/Hash128.h"
 #include "testing/EngineFixture.h"
+#include "tools/globe-content/TrackingPackage.h"
+#include "testing/TestFiles.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace {
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Every file below `root` by relative path, with its bytes.
 std::map<std::string, std::string> Tree(const fs::path& root) {
@@ -346,6 +337,16 @@ TEST_F(ContentPackerTest, RefusesWhatWouldLeaveOrMisplaceTheOutput) {
          describe(R"({"minialVersion": "1", "categories": [{"category": "a", "items": ["../../x"]}]})"),
          "neither a bundle folder nor a plain file"},
         {"no description", "Android", [](const fs::path& r) { fs::remove(r / "content.json"); }, "missing"},
+        {"edition without its dataset", "Android",
+         [](const fs::path& r) { WriteFile(r / "Data/M1/app.json", R"({"items": []})"); },
+         "app.xml: missing"},
+        {"edition with broken placement data", "Android",
+         [](const fs::path& r) { WriteFile(r / "Data/M1/app.json", R"({"items": {}})"); },
+         "Data/M1/app.json: no \"items\" array"},
+        {"file in the data folder", "Android", [](const fs::path& r) { WriteFile(r / "Data/M1.k", "k"); },
+         "one folder per edition code"},
+        {"bundle on the data folder", "Android", [](const fs::path& r) { WriteFile(r / "data/a.txt", "a"); },
+         "already taken"},
         {"broken description", "Android", describe("{"), "not valid JSON"},
     };
     for (const Row& row : rows) {
@@ -362,6 +363,36 @@ TEST_F(ContentPackerTest, RefusesWhatWouldLeaveOrMisplaceTheOutput) {
         EXPECT_FALSE(fs::exists(fs::path(scratch.path) / "deep/evil")) << row.what;
         EXPECT_FALSE(fs::exists(fs::path(scratch.path) / "deep/out/evil")) << row.what;
     }
+}
+
+TEST_F(ContentPackerTest, PacksEachEditionIntoItsTrackingDataPackage) {
+    const std::string json = R"({"items": []})";
+    WriteFile(src / "Data/M7001AR/app.json", json);
+    WriteFile(src / "Data/M7001AR/app.xml", "<TrackingDataset/>");
+    WriteFile(src / "Data/M7001AR/app.dat", Noise(3000, 7));
+    WriteFile(out / "QKAR/Data/OLD.k", "an edition packed earlier");
+    PackOrFail();
+
+    const fs::path package = out / "QKAR/Data/M7001AR.k";
+    TrackingPackage::Sections back;
+    std::string error;
+    ASSERT_TRUE(TrackingPackage::Decode(ReadFile(package), back, error)) << error;
+    EXPECT_EQ(back.json, json);
+    EXPECT_EQ(back.xml, "<TrackingDataset/>");
+    EXPECT_EQ(back.dat, Noise(3000, 7));
+    ASSERT_EQ(packer.packages().size(), 1u);
+    EXPECT_EQ(packer.packages()[0].name, "M7001AR.k");
+    EXPECT_EQ(packer.packages()[0].size, fs::file_size(package));
+    EXPECT_EQ(ReadFile(out / "QKAR/Data/OLD.k"), "an edition packed earlier");
+
+    // Not a bundle: nothing of it in the platform folder or the hash list.
+    EXPECT_FALSE(fs::exists(out / "QKAR/Android/Data"));
+    EXPECT_EQ(ReadFile(out / "QKAR/Android.json").find("Data"), std::string::npos);
+
+    // Its keys come from the code, so packing again gives the same bytes.
+    const std::string first = ReadFile(package);
+    PackOrFail();
+    EXPECT_EQ(ReadFile(package), first);
 }
 
 TEST_F(ContentPackerTest, RefusesAnOutputInsideTheSource) {

@@ -31,21 +31,12 @@
 #include "platform/ui/Canvas.h"
 #include "testing/EngineFixture.h"
 #include "tools/globe-content/ContentPacker.h"
+#include "tools/globe-content/TrackingPackage.h"
+#include "testing/TestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string Pattern(size_t n) {
     std::string s(n, '\0');
@@ -179,6 +170,35 @@ TEST_F(ContentServerTest, AnswersByteRanges) {
     Reply empty = Fetch(Url("/QKAR/Android/empty.txt"));
     EXPECT_EQ(empty.status, 200);
     EXPECT_EQ(empty.headers["content-length"], "0");
+}
+
+TEST(ContentServerPackages, AnswersAnEditionsTrackingDataPackage) {
+    TempDir temp;
+    const fs::path src = fs::path(temp.path) / "src";
+    const fs::path out = fs::path(temp.path) / "out";
+    WriteFile(src / "content.json", R"({"minialVersion": "1.0.0"})");
+    WriteFile(src / "Data/M7001AR/app.json", R"({"items": []})");
+    WriteFile(src / "Data/M7001AR/app.xml", "<TrackingDataset/>");
+    WriteFile(src / "Data/M7001AR/app.dat", Pattern(5000));
+    ContentPacker packer;
+    ContentPacker::Options options;
+    options.source = src.string();
+    options.output = out.string();
+    std::string error;
+    ASSERT_TRUE(packer.Pack(options, error)) << error;
+
+    ContentServer server;
+    server.set_log([](const std::string&) {});
+    ASSERT_TRUE(server.Start(out.string(), 0)) << server.error();
+    // The address the app makes: the data server's base ("{content base}/Data"), the code, ".k".
+    Reply reply = Fetch(server.BaseUrl() + "/Data/M7001AR.k");
+    server.Stop();
+    ASSERT_TRUE(reply.ok);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, ReadFile(out / "QKAR/Data/M7001AR.k"));
+    TrackingPackage::Sections back;
+    ASSERT_TRUE(TrackingPackage::Decode(reply.body, back, error)) << error;
+    EXPECT_EQ(back.dat, Pattern(5000));
 }
 
 TEST_F(ContentServerTest, HeadGivesTheLengthWithoutTheBody) {

@@ -20,6 +20,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/globe-content/DatasetWriter.h"
+#include "tools/globe-content/TrackingPackage.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -520,7 +523,7 @@ public:
             CategoryContent content = Build(c.key);
             if (!WriteCategory(c, content, error)) return false;
         }
-        return WriteShared(error) && WriteDescription(error) &&
+        return WriteShared(error) && WriteDescription(error) && WriteEdition(error) &&
                WriteFile(root / DemoGenerator::kMarkerFile, "globe-content demo\n", error);
     }
 
@@ -1348,6 +1351,51 @@ private:
             return false;
         m_bundles.insert(m_bundles.end(), {"common", "common-zimu", "fonts"});
         return true;
+    }
+
+    // One downloadable globe edition, so the tracking data overlay has a package to fetch.
+    bool WriteEdition(std::string& error) {
+        struct Placement {
+            const char* category;
+            const char* tracker;
+            double scale;
+            double y;
+            double lookLength;
+        };
+        // Front and back of the globe for the modules whose content sits on it; the solar system
+        // floats a little above.
+        const Placement placements[] = {
+            {"state", "Earth_Front", 1.0, 0, 300},
+            {"state", "Earth_Back", 1.0, 0, 300},
+            {"dinosaur", "Earth_Front", 1.0, 0, 300},
+            {"dinosaur", "Earth_Back", 1.0, 0, 300},
+            {"solarsystem", "Earth_Front", 0.8, 40, 320},
+            {"solarsystem", "Earth_Back", 0.8, 40, 320},
+            {"plantandanimalsystem", "Earth_Front", 1.0, 0, 280},
+            {"plantandanimalsystem", "Earth_Back", 1.0, 0, 280},
+        };
+        ojson items = ojson::array();
+        for (const Placement& p : placements) {
+            double turn = std::string(p.tracker) == "Earth_Back" ? 180 : 0;
+            items.push_back({{"module", DemoGenerator::SceneNameFor(p.category)},
+                             {"trackerName", p.tracker},
+                             {"scale", p.scale},
+                             {"localposition", {{"x", 0.0}, {"y", p.y}, {"z", 0.0}}},
+                             {"rotation", {{"x", 0.0}, {"y", turn}, {"z", 0.0}}},
+                             {"lookLength", p.lookLength}});
+        }
+        fs::path folder = root / "Data" / DemoGenerator::kEditionCode;
+        TrackingDataset dataset;
+        dataset.dataFile = TrackingPackage::kDataFile;
+        dataset.targets = {DatasetWriter::MakeTarget("Earth_Front", DatasetWriter::kDefaultPoints,
+                                                     DemoGenerator::kEditionCode),
+                           DatasetWriter::MakeTarget("Earth_Back", DatasetWriter::kDefaultPoints,
+                                                     DemoGenerator::kEditionCode)};
+        Progress(std::string("edition ") + DemoGenerator::kEditionCode);
+        return WriteFile(folder / TrackingPackage::kConfigFile, ojson({{"items", items}}).dump(2) + "\n",
+                         error) &&
+               WriteFile(folder / TrackingPackage::kXmlFile, DatasetWriter::XmlText(dataset), error) &&
+               WriteFile(folder / TrackingPackage::kDataFile, DatasetWriter::FeatureBytes(dataset), error);
     }
 
     bool WriteDescription(std::string& error) {

@@ -3,7 +3,9 @@
 // data that Debian ships: country names in English and Chinese (iso-codes and its zh_CN
 // translations), world city coordinates (tzdata's zone tables), a CJK font (fonts-wqy-microhei)
 // and narration spoken by espeak-ng. What no package provides (dinosaurs, planets, buildings)
-// comes from small built-in lists, and every model is a coloured primitive.
+// comes from small built-in lists, and every model is a coloured primitive. One downloadable globe
+// edition, kEditionCode, gets its placement data and tracking dataset under SRC/Data/ (pack turns
+// it into QKAR/Data/M7001AR.k).
 //
 //   DemoGenerator::Options options;
 //   options.output = "demo-content/src";
@@ -22,6 +24,7 @@
 class DemoGenerator {
 public:
     static constexpr const char* kMarkerFile = ".globe-demo";
+    static constexpr const char* kEditionCode = "M7001AR";
 
     struct Options {
         std::string output;

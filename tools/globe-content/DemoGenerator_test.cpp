@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -22,22 +23,14 @@
 #include "platform/ui/Text.h"
 #include "testing/EngineFixture.h"
 #include "tools/globe-content/ContentPacker.h"
+#include "tools/globe-content/DatasetReader.h"
+#include "tools/globe-content/TrackingPackage.h"
+#include "testing/TestFiles.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace {
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::map<std::string, std::string> Tree(const fs::path& root) {
     std::map<std::string, std::string> out;
@@ -343,6 +336,48 @@ TEST_F(DemoGeneratorTest, SubsetPacksAndItsSetsParse) {
     ASSERT_TRUE(title);
     ASSERT_TRUE(title->GetComponent<Text>());
     EXPECT_EQ(title->GetComponent<Text>()->text, "世界国家");
+}
+
+TEST_F(DemoGeneratorTest, PackedDemoHoldsTheDownloadableEdition) {
+    FakeInputs inputs(Dir("in"));
+    inputs.options.output = Dir("src").string();
+    DemoGenerator generator;
+    std::string error;
+    ASSERT_TRUE(generator.Generate(inputs.options, error)) << error;
+    ContentPacker packer;
+    ContentPacker::Options pack;
+    pack.source = inputs.options.output;
+    pack.output = Dir("out").string();
+    ASSERT_TRUE(packer.Pack(pack, error)) << error;
+
+    TrackingPackage::Sections sections;
+    ASSERT_TRUE(TrackingPackage::Decode(ReadFile(Dir("out") / "QKAR/Data/M7001AR.k"), sections, error))
+        << error;
+    EXPECT_TRUE(TrackingPackage::CheckPlacement(sections.json, "app.json", error)) << error;
+
+    // Unpacked as the app does, the dataset is well-formed and names the targets the placement
+    // data places content on, for module scenes the demo really has.
+    fs::path unpacked = Dir("unpacked");
+    fs::create_directories(unpacked);
+    WriteFile(unpacked / "app.xml", sections.xml);
+    WriteFile(unpacked / "app.dat", sections.dat);
+    TrackingDataset dataset;
+    ASSERT_TRUE(DatasetReader::Read((unpacked / "app.xml").string(), dataset, error)) << error;
+    std::set<std::string> targets;
+    for (const TrackingTarget& t : dataset.targets) targets.insert(t.name);
+    json placement = json::parse(sections.json);
+    std::set<std::string> modules;
+    for (const json& item : placement["items"]) {
+        EXPECT_TRUE(targets.count(item["trackerName"].get<std::string>())) << item.dump();
+        EXPECT_NEAR(item["scale"].get<double>(), 1.0, 0.5);
+        EXPECT_GT(item["lookLength"].get<double>(), 100);
+        modules.insert(item["module"].get<std::string>());
+    }
+    for (const char* category : {"state", "dinosaur", "solarsystem", "plantandanimalsystem"}) {
+        std::string scene = DemoGenerator::SceneNameFor(category);
+        EXPECT_TRUE(modules.count(scene)) << scene;
+        EXPECT_TRUE(fs::exists(Dir("src") / (std::string(category) + "-scene") / (scene + ".json"))) << scene;
+    }
 }
 
 TEST_F(DemoGeneratorTest, SameInputsGiveTheSameBytes) {

@@ -1,7 +1,10 @@
 // globe-content: packs content source folders into the served content tree, and serves a tree on
-// the loopback address for a single machine and for tests.
+// the loopback address for a single machine and for tests; makes tracking data packages and
+// tracking datasets.
 #include <signal.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,7 +12,10 @@
 
 #include "tools/globe-content/ContentPacker.h"
 #include "tools/globe-content/ContentServer.h"
+#include "tools/globe-content/DatasetReader.h"
+#include "tools/globe-content/DatasetWriter.h"
 #include "tools/globe-content/DemoGenerator.h"
+#include "tools/globe-content/TrackingPackage.h"
 
 namespace {
 
@@ -19,6 +25,9 @@ usage:
   globe-content pack SRC OUT [--platform NAME]
   globe-content serve DIR [--port N]
   globe-content demo SRC [--limit N] [--voice-items N] [--no-voices]
+  globe-content package DIR OUT.k [--seed N]
+  globe-content dataset NAME OUTDIR [--targets a,b,c] [--points N]
+  globe-content dataset --check FILE.xml
   globe-content --help
 
 pack   Turns the source tree SRC into the content tree under OUT:
@@ -27,6 +36,7 @@ pack   Turns the source tree SRC into the content tree under OUT:
          OUT/QKAR/NAME/ab-manifest   the module list (text asset "manifest")
          OUT/QKAR/NAME/NAME          the platform manifest bundle ("AssetBundleManifest")
          OUT/QKAR/NAME.json          the hash list of every bundle
+         OUT/QKAR/Data/CODE.k        the tracking data package of each SRC/Data/CODE/ (see package)
        NAME is "Android" unless --platform says otherwise ("iOS"). SRC/content.json describes
        the content:
          { "minialVersion": "1.7.1",
@@ -52,7 +62,24 @@ demo   Writes a demo source tree SRC for every module category (then: pack SRC O
          --limit N         at most N items per configuration set (countries too)
          --voice-items N   narration clips per voice bundle (4 unless given)
          --no-voices       no clips (no espeak-ng needed)
+       It also writes one downloadable globe edition, SRC/Data/M7001AR/ (placement data and
+       tracking dataset), which pack turns into OUT/QKAR/Data/M7001AR.k.
        The same data always gives the same bytes.
+
+package
+       Writes the tracking data package OUT.k of a globe edition from DIR/app.json (the
+       placement data: {"items": [{"module", "trackerName", "scale", "localposition": {x,y,z},
+       "rotation": {x,y,z}, "lookLength"}]}), DIR/app.xml and DIR/app.dat (its tracking
+       dataset). Each file becomes a section: a little-endian signed 32-bit length, a key byte,
+       the bytes XOR the key. The keys are random unless --seed N fixes them. The app fetches the
+       package from {base}/Data/CODE.k; pack makes them from SRC/Data/CODE/.
+
+dataset
+       Writes the tracking dataset NAME: OUTDIR/NAME.xml (the targets, naming NAME.dat) and
+       OUTDIR/NAME.dat (their feature points). The targets are Earth_Front and Earth_Back unless
+       --targets names others; --points gives the points per target (64 unless given). The same
+       arguments always give the same bytes. With --check, reads FILE.xml and the feature file it
+       names and says whether the pair is well-formed. docs/tracking-data.md has both formats.
 )";
 
 int Usage(const std::string& problem) {
@@ -86,9 +113,9 @@ int Pack(const std::vector<std::string>& args) {
         std::fprintf(stderr, "globe-content: pack failed: %s\n", error.c_str());
         return 1;
     }
-    std::printf("packed %zu bundles and %zu files, %llu bytes, into %s/QKAR/%s\n", packer.bundles().size(),
-                packer.files().size(), static_cast<unsigned long long>(packer.totalBytes()),
-                options.output.c_str(), options.platform.c_str());
+    std::printf("packed %zu bundles, %zu files and %zu tracking data packages, %llu bytes, into %s/QKAR\n",
+                packer.bundles().size(), packer.files().size(), packer.packages().size(),
+                static_cast<unsigned long long>(packer.totalBytes()), options.output.c_str());
     return 0;
 }
 
@@ -178,6 +205,101 @@ int Demo(const std::vector<std::string>& args) {
     return 0;
 }
 
+bool ReadNumber(const std::string& option, const std::string& text, unsigned long long limit,
+                unsigned long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || text[0] == '-' || *end != '\0' || errno == ERANGE || value > limit) {
+        Usage(option + " needs a number from 0 to " + std::to_string(limit));
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+int Package(const std::vector<std::string>& args) {
+    std::vector<std::string> positional;
+    bool seeded = false;
+    unsigned long long seed = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--seed") {
+            if (++i >= args.size()) return Usage("--seed needs a number");
+            if (!ReadNumber("--seed", args[i], UINT64_MAX, seed)) return 2;
+            seeded = true;
+        } else if (args[i].rfind("--", 0) == 0) {
+            return Usage("package: unknown option " + args[i]);
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 2) return Usage("package needs DIR and OUT.k");
+    std::string error;
+    auto keys = seeded ? TrackingPackage::SeededKeys(seed) : TrackingPackage::RandomKeys();
+    if (!TrackingPackage::Package(positional[0], positional[1], keys, error)) {
+        std::fprintf(stderr, "globe-content: package failed: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("wrote %s\n", positional[1].c_str());
+    return 0;
+}
+
+std::vector<std::string> SplitNames(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        size_t comma = text.find(',', start);
+        out.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos) return out;
+        start = comma + 1;
+    }
+}
+
+int Dataset(const std::vector<std::string>& args) {
+    std::vector<std::string> positional;
+    std::vector<std::string> names = {"Earth_Front", "Earth_Back"};
+    unsigned long long points = DatasetWriter::kDefaultPoints;
+    bool check = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--targets") {
+            if (++i >= args.size()) return Usage("--targets needs a list of names");
+            names = SplitNames(args[i]);
+        } else if (args[i] == "--points") {
+            if (++i >= args.size()) return Usage("--points needs a number");
+            if (!ReadNumber("--points", args[i], TrackingDataset::kMaxPoints, points)) return 2;
+        } else if (args[i] == "--check") {
+            check = true;
+        } else if (args[i].rfind("--", 0) == 0) {
+            return Usage("dataset: unknown option " + args[i]);
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    std::string error;
+    if (check) {
+        if (positional.size() != 1) return Usage("dataset --check needs FILE.xml");
+        TrackingDataset dataset;
+        if (!DatasetReader::Read(positional[0], dataset, error)) {
+            std::fprintf(stderr, "globe-content: dataset check failed: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s: well-formed, %zu targets, features in %s\n", positional[0].c_str(),
+                    dataset.targets.size(), dataset.dataFile.c_str());
+        return 0;
+    }
+    if (positional.size() != 2) return Usage("dataset needs NAME and OUTDIR");
+    std::vector<TrackingTarget> targets;
+    for (const std::string& name : names)
+        targets.push_back(DatasetWriter::MakeTarget(name, static_cast<int>(points), positional[0]));
+    if (!DatasetWriter::Write(positional[1], positional[0], targets, error)) {
+        std::fprintf(stderr, "globe-content: dataset failed: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("wrote %s/%s.xml and %s.dat, %zu targets\n", positional[1].c_str(), positional[0].c_str(),
+                positional[0].c_str(), targets.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,5 +314,7 @@ int main(int argc, char** argv) {
     if (command == "pack") return Pack(args);
     if (command == "serve") return Serve(args);
     if (command == "demo") return Demo(args);
+    if (command == "package") return Package(args);
+    if (command == "dataset") return Dataset(args);
     return Usage("unknown command " + command);
 }

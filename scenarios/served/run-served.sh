@@ -1,0 +1,42 @@
+#!/bin/sh
+# run-served.sh GLOBE_CONTENT GLOBE SCRIPT WORK_DIR: runs one scenario of the headless app against a
+# small demo content tree served on loopback by `globe-content serve`, from a fresh data folder.
+# The tree is generated and packed in WORK_DIR; its version stand-in answers "false" (nothing newer).
+# Afterwards the data folder and its bundle cache index are listed, so a run shows what it stored.
+tool="$1"; globe="$2"; script="$3"; work="$4"
+rm -rf "$work"
+mkdir -p "$work" || exit 1
+"$tool" demo "$work/src" --limit 3 --no-voices > "$work/demo.log" 2>&1 || { cat "$work/demo.log"; exit 1; }
+"$tool" pack "$work/src" "$work/tree" --platform Android > "$work/pack.log" 2>&1 || { cat "$work/pack.log"; exit 1; }
+mkdir -p "$work/tree/Services" && printf 'false\n' > "$work/tree/Services/version.txt"
+
+"$tool" serve "$work/tree" --port 0 > "$work/server.log" 2>&1 &
+server=$!
+stop_server() { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; }
+trap stop_server EXIT
+
+# The first line names the address once the port is bound.
+tries=0
+until grep -q 'http://127.0.0.1:[0-9]*/QKAR' "$work/server.log"; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 100 ] || ! kill -0 "$server" 2>/dev/null; then
+    echo "the server did not start:"; cat "$work/server.log"; exit 1
+  fi
+  sleep 0.1
+done
+port=$(sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/QKAR.*|\1|p' "$work/server.log" | head -n 1)
+
+"$globe" --headless --data-dir "$work/data" --content-url "http://127.0.0.1:$port/QKAR" \
+  --version-url "http://127.0.0.1:$port" --script "$script"
+code=$?
+stop_server
+trap - EXIT
+echo "--- server log"
+cat "$work/server.log"
+echo "--- data folder"
+ls -la "$work/data" "$work/data/AssetBundles" 2>/dev/null
+if [ -f "$work/data/AssetBundles/mainfest.json" ]; then
+  echo "--- AssetBundles/mainfest.json"
+  cat "$work/data/AssetBundles/mainfest.json"; echo
+fi
+exit "$code"

@@ -1,0 +1,267 @@
+// The start screen as built from resources/scenes/Start.json.
+#include "start/StartUI.h"
+
+#include "app/Constants.h"
+#include "app/GlobalScript.h"
+#include "app/SMFadeTransitionAB.h"
+#include "app/SceneListManager.h"
+#include "app/VersionUpdate.h"
+#include "ar/ARDataDownloaderUI.h"
+#include "ar/SkuSelectionUI.h"
+#include "platform/core/RectTransform.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "start/SettingUI.h"
+#include "start/StartScreenFixture.h"
+
+namespace {
+
+const std::string kPanel = "Canvas/settingPanel/";
+const std::string kSwitch = "Canvas/settingPanel/Panel/AntiAddiction/AntiAddictionImage";
+
+class StartUITest : public StartScreenFixture {
+protected:
+    void OpenStart() {
+        LoadScene("Start");
+        StepFrames(1);
+        screen = FindObjectOfType<StartUI>();
+        ASSERT_NE(screen, nullptr);
+    }
+
+    std::string SpriteName(const std::string& path) {
+        GameObject* go = Find(path);
+        Image* image = go ? go->GetComponent<Image>() : nullptr;
+        return image && image->sprite ? image->sprite->name : "(none)";
+    }
+    Vector2 AnchoredPosition(const std::string& path) {
+        GameObject* go = Find(path);
+        auto* rect = go ? dynamic_cast<RectTransform*>(go->transform()) : nullptr;
+        return rect ? rect->anchoredPosition : Vector2{-9999, -9999};
+    }
+
+    StartUI* screen = nullptr;
+};
+
+TEST_F(StartUITest, FirstFrameShowsTheDownloadAndHelpButtons) {
+    OpenStart();
+    EXPECT_TRUE(Shown("Canvas/download"));
+    EXPECT_TRUE(Shown("Canvas/Help"));
+    Vector2 help = AnchoredPosition("Canvas/Help");
+    EXPECT_EQ(help.x, 338);
+    EXPECT_EQ(help.y, 40);
+    EXPECT_FALSE(Shown("Canvas/settingPanel"));
+    EXPECT_EQ(SpriteName(kSwitch), "ui/start-guan");
+}
+
+// Without a stored edition every way into a module asks for the edition first, and goes nowhere.
+TEST_F(StartUITest, WithoutAnEditionTheButtonsOpenOnlyTheEditionChoice) {
+    struct Row {
+        const char* button;
+        FromSource source;
+    };
+    const Row rows[] = {
+        {"Canvas/startPlay", FromSource::Active},
+        {"Canvas/download", FromSource::Active},
+        {"Canvas/selectEarthButton", FromSource::Main},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        OpenStart();
+        SkuSelectionUI::source() = FromSource::None;
+        Tap(row.button);
+        StepFrames(1);
+        EXPECT_NE(SceneManager::GetSceneByName(Constants::SCENE_SKU_SELECTION), nullptr);
+        EXPECT_EQ(SkuSelectionUI::source(), row.source);
+        EXPECT_EQ(SceneManager::GetActiveSceneName(), "Start");
+        EXPECT_EQ(Transition(), nullptr);
+        EXPECT_EQ(PlayerPrefs::GetString(Constants::LAST_SCENE_KEY), "");
+
+        // Closing the overlay removes it and refreshes the edition button with the new choice.
+        PlayerPrefs::SetString(Constants::EARTHTYPE, "HLQ");
+        ASSERT_TRUE(SkuSelectionUI::OnClose());
+        SkuSelectionUI::OnClose()();
+        StepFrames(1);
+        EXPECT_EQ(FindObjectOfType<SkuSelectionUI>(true), nullptr);
+        EXPECT_EQ(Find("Canvas/selectEarthButton/Text")->GetComponent<Text>()->text, "示范球");
+        PlayerPrefs::DeleteKey(Constants::EARTHTYPE);
+    }
+}
+
+TEST_F(StartUITest, AnEditionWithoutItsTrackingDataOpensTheDataOverlayFirst) {
+    PlayerPrefs::SetString(Constants::EARTHTYPE, "M7001AR");
+    OpenStart();
+    Tap("Canvas/startPlay");
+    EXPECT_EQ(ARDataDownloaderUI::SKU(), "M7001AR");
+    EXPECT_EQ(ARDataDownloaderUI::Source(), FromSource::Main);
+    EXPECT_FALSE(ARDataDownloaderUI::OnUIComplete());
+    EXPECT_EQ(Transition(), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "Start");
+}
+
+// Where Play leads with a built-in edition, by the last scene entered.
+TEST_F(StartUITest, PlayFollowsTheLastSceneKey) {
+    struct Row {
+        const char* lastScene;
+        const char* downloaded;  // category flag stored, "" for none
+        const char* screenId;    // scene the transition loads, "" for no transition
+        const char* bundle;      // "" for a built-in scene
+    };
+    const Row rows[] = {
+        {"", "", "DownloadManager", ""},
+        {"dinosaur", "", "DownloadManager", ""},
+        {"dinosaur", "dinosaur", "dinosaur", ""},
+        {"weather-Detail", "weather", "weather-Detail", ""},
+        {"weather-Detail", "", "DownloadManager", ""},
+        // A bundle scene is never checked by category: its bundle load fetches what is missing.
+        {"countries-scene:Countries", "", "Countries", "countries-scene"},
+        {"a:b:c", "", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("last scene '") + row.lastScene + "'");
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetString(Constants::EARTHTYPE, "HLQ");
+        if (*row.lastScene) PlayerPrefs::SetString(Constants::LAST_SCENE_KEY, row.lastScene);
+        if (*row.downloaded) PlayerPrefs::SetInt(row.downloaded, 1);
+        OpenStart();
+        Tap("Canvas/startPlay");
+
+        SMTransition* transition = Transition();
+        EXPECT_EQ(SceneManager::GetSceneByName(Constants::SCENE_SKU_SELECTION), nullptr);
+        if (!*row.screenId) {
+            EXPECT_EQ(transition, nullptr);
+            continue;
+        }
+        ASSERT_NE(transition, nullptr);
+        EXPECT_EQ(transition->screenId, row.screenId);
+        auto* ab = dynamic_cast<SMFadeTransitionAB*>(transition);
+        ASSERT_EQ(ab != nullptr, *row.bundle != 0);
+        if (ab) {
+            EXPECT_EQ(ab->assetBundleName, row.bundle);
+        }
+        Object::DestroyImmediate(transition->gameObject());
+    }
+}
+
+TEST_F(StartUITest, TheDownloadButtonOpensTheDownloadManagerWithAWayBack) {
+    PlayerPrefs::SetString(Constants::EARTHTYPE, "HLQ");
+    OpenStart();
+    Tap("Canvas/download");
+    ASSERT_NE(Transition(), nullptr);
+    EXPECT_EQ(Transition()->screenId, "DownloadManager");
+    EXPECT_EQ(SceneListManager::GetBackFor("DownloadManager"), "Start");
+    ASSERT_TRUE(RunTransition());
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "DownloadManager");
+}
+
+// The edition button's icon comes from the built-in template "SKUIcons/{code}" when there is one.
+TEST_F(StartUITest, TheEditionButtonShowsTheIconAndNameOfTheStoredEdition) {
+    struct Row {
+        const char* sku;
+        const char* sprite;
+        const char* name;
+    };
+    const Row rows[] = {
+        {"HLQ", "ui/sku-icon-hlq", "示范球"},
+        {"DQY", "ui/sku-icon-dqy", "经典地球仪"},
+        {"M7001AR", "ui/sku-icon-m7001ar", "M7001AR"},
+        {"M7002AR", "ui/start-sku-default", "M7002AR"},
+        {"nosuch", "ui/start-sku-default", "未知"},
+        {"", "ui/start-sku-default", "未知"},
+        // A damaged value never reaches another template.
+        {"../Prefabs/ValidateDialog", "ui/start-sku-default", "未知"},
+    };
+    OpenStart();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sku);
+        PlayerPrefs::SetString(Constants::EARTHTYPE, row.sku);
+        screen->UpdateSelectedEarthInfo();
+        EXPECT_EQ(SpriteName("Canvas/selectEarthButton/Icon"), row.sprite);
+        EXPECT_EQ(Find("Canvas/selectEarthButton/Text")->GetComponent<Text>()->text, row.name);
+    }
+    EXPECT_EQ(GameObject::Find("HLQ"), nullptr) << "the template built to read its icon is gone";
+}
+
+TEST_F(StartUITest, TheSettingsPanelOpensInTheAndroidLayoutAndCloses) {
+    OpenStart();
+    Tap("Canvas/setting");
+    ASSERT_TRUE(Shown("Canvas/settingPanel"));
+    EXPECT_TRUE(Shown(kPanel + "Panel/GotoAboutus"));
+    EXPECT_TRUE(Shown(kPanel + "Panel/updateClick"));
+    EXPECT_FALSE(Shown(kPanel + "Panel/ResetClick"));
+    Vector2 about = AnchoredPosition(kPanel + "Panel/GotoAboutus");
+    EXPECT_EQ(about.x, -210);
+    EXPECT_EQ(about.y, -200);
+
+    Tap(kPanel + "Panel/close");
+    EXPECT_FALSE(Shown("Canvas/settingPanel"));
+}
+
+// The switch flips at once, with no press animation, and shows the look of its new value.
+TEST_F(StartUITest, ThePlayTimeSwitchFlipsTheLimit) {
+    OpenStart();
+    GlobalScript* global = GlobalScript::Instance();
+    ASSERT_NE(global, nullptr);
+    Tap("Canvas/setting");
+    for (bool expected : {true, false, true}) {
+        Click(kSwitch);
+        EXPECT_EQ(global->isAntiAddictionCountdown, expected);
+        EXPECT_EQ(SpriteName(kSwitch), expected ? "ui/start-kai" : "ui/start-guan");
+        EXPECT_EQ(Shown(kSwitch + "/kai"), expected);
+        EXPECT_EQ(Shown(kSwitch + "/guan"), !expected);
+    }
+    // The look follows the limit when the panel opens again, whoever changed it meanwhile.
+    Tap(kPanel + "Panel/close");
+    global->isAntiAddictionCountdown = false;
+    Tap("Canvas/setting");
+    EXPECT_EQ(SpriteName(kSwitch), "ui/start-guan");
+}
+
+TEST_F(StartUITest, RestoringDefaultsSwitchesTheLimitOff) {
+    OpenStart();
+    GlobalScript* global = GlobalScript::Instance();
+    Tap("Canvas/setting");
+    Click(kSwitch);
+    ASSERT_TRUE(global->isAntiAddictionCountdown);
+    // No layout offers the restore button; show it as a layout of one's own would.
+    Find(kPanel + "Panel/ResetClick")->SetActive(true);
+
+    // Cancelling leaves the limit alone.
+    Tap(kPanel + "Panel/ResetClick");
+    EXPECT_TRUE(Shown(kPanel + "RestoreDefaultConfirmDialog"));
+    EXPECT_FALSE(Shown(kPanel + "Panel/close"));
+    Tap(kPanel + "RestoreDefaultConfirmDialog/Panel/dialogClose");
+    EXPECT_FALSE(Shown(kPanel + "RestoreDefaultConfirmDialog"));
+    EXPECT_TRUE(Shown(kPanel + "Panel/close"));
+    EXPECT_TRUE(global->isAntiAddictionCountdown);
+
+    Tap(kPanel + "Panel/ResetClick");
+    Tap(kPanel + "RestoreDefaultConfirmDialog/Panel/OKToRestore");
+    EXPECT_FALSE(global->isAntiAddictionCountdown);
+    EXPECT_EQ(SpriteName(kSwitch), "ui/start-guan");
+    EXPECT_FALSE(Shown(kPanel + "RestoreDefaultConfirmDialog"));
+    EXPECT_TRUE(Shown(kPanel + "Panel/close"));
+    EXPECT_FALSE(Shown(kPanel + "Panel/ResetClick")) << "the Android layout is applied again";
+}
+
+TEST_F(StartUITest, SettingsLeadToTheAboutScreenAndTheVersionCheck) {
+    OpenStart();
+    Tap("Canvas/setting");
+    // Nobody answers on the version port: the check ends with the error look.
+    Tap(kPanel + "Panel/updateClick");
+    ASSERT_TRUE(StepUntil([&] { return !screen->versionupdate->isChecking(); }));
+    StepFrames(1);
+    EXPECT_TRUE(Shown(kPanel + "VersionUpdate"));
+    EXPECT_TRUE(Shown(kPanel + "VersionUpdate/Panel/error_image"));
+    Tap(kPanel + "VersionUpdate/Panel/btn_ok");
+    EXPECT_FALSE(Shown(kPanel + "VersionUpdate"));
+
+    Tap(kPanel + "Panel/GotoAboutus");
+    ASSERT_NE(Transition(), nullptr);
+    EXPECT_EQ(Transition()->screenId, "AboutUS");
+    ASSERT_TRUE(RunTransition());
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "AboutUS");
+    EXPECT_EQ(PlayerPrefs::GetString(Constants::LAST_SCENE_KEY), "") << "the about screen is never recorded";
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// Whole-file reads and writes for tests that set up or inspect files in a temporary folder.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+// Writes `bytes` to `path`, creating the missing folders.
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The file's bytes, or empty text when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
