@@ -105,13 +105,7 @@ void ARDataDownloaderUI::Awake() {
         LogRefused(sku);
     else if (!PathManager::CreateDirectory(saveFolder))
         Debug::LogError("[ARDataDownloaderUI] cannot make the folder " + saveFolder);
-    // A document cannot name the image type (its "type" key names the component), so the bar
-    // becomes a horizontal fill here.
-    if (Image* bar = Progress.Get()) {
-        bar->type = ImageType::Filled;
-        bar->fillMethod = FillMethod::Horizontal;
-        bar->set_fillAmount(0);
-    }
+    if (Image* bar = Progress.Get()) bar->set_fillAmount(0);
     ShowPanels(true, false, false);
     if (Text* name = skuNameText.Get()) name->text = ARDataManager::GetSkuName(sku);
     if (Text* message = messageText.Get()) message->text = "";

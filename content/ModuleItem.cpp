@@ -85,14 +85,6 @@ void ModuleItem::Start() {
     iconBtn = Child(gameObject(), "Icon");
     downloadedIcon = Child(gameObject(), "Downloaded");
     hasNewIcon = Child(gameObject(), "new");
-    // FIXME: a document cannot set Image.type (its "type" key names the component), so the mark
-    // is made a top-down fill here.
-    if (GameObject* mark = processMark.Get())
-        if (auto* image = mark->GetComponent<Image>(); image && image->type == ImageType::Simple) {
-            image->type = ImageType::Filled;
-            image->fillMethod = FillMethod::Vertical;
-        }
-
     if (GameObject* icon = iconBtn.Get())
         if (auto* longPress = icon->GetComponent<ButtonLongPress>()) {
             Ref<ModuleItem> self(this);

@@ -6,7 +6,8 @@
 GLOBE_REGISTER(Image, [](auto& t) {
     RegisterGraphicFields(t);
     t.Field("sprite", &Image::sprite);
-    t.Field("type", &Image::type);
+    // "type" names the component in a document entry, so the image type goes by another key.
+    t.Field("imageType", &Image::type);
     t.Field("fillMethod", &Image::fillMethod);
     t.Field("fillOrigin", &Image::fillOrigin);
     t.Field("fillClockwise", &Image::fillClockwise);

@@ -51,7 +51,7 @@ TEST_F(ImageWidget, DocumentSettingsReachTheWidgets) {
     Image* image = go->GetComponent<Image>();
     SettingsContext ctx;
     ASSERT_TRUE(
-        ctx.Apply(*image, nlohmann::json::parse(R"({"sprite": "ui/play", "type": "Filled", "fillMethod": 0,
+        ctx.Apply(*image, nlohmann::json::parse(R"({"sprite": "ui/play", "imageType": "Filled", "fillMethod": 0,
         "fillAmount": 1.5, "color": "#FF0000", "raycastTarget": false, "preserveAspect": true})")))
         << (ctx.errors.empty() ? "" : ctx.errors[0]);
     ASSERT_TRUE(image->sprite);
@@ -63,7 +63,7 @@ TEST_F(ImageWidget, DocumentSettingsReachTheWidgets) {
     EXPECT_TRUE(image->preserveAspect);
 
     // A misspelt enum name is an error naming the choices.
-    EXPECT_FALSE(ctx.Apply(*image, nlohmann::json::parse(R"({"type": "Slised"})")));
+    EXPECT_FALSE(ctx.Apply(*image, nlohmann::json::parse(R"({"imageType": "Slised"})")));
     ASSERT_FALSE(ctx.errors.empty());
     EXPECT_NE(ctx.errors.back().find("Sliced"), std::string::npos);
 
