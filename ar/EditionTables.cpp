@@ -25,7 +25,12 @@ const BuiltinEdition kBuiltinEditions[] = {
 std::vector<std::string> ProductCodes() {
     std::vector<std::string> codes;
     auto series = [&codes](const char* prefix, int first, int count) {
-        for (int i = 0; i < count; ++i) codes.push_back(prefix + std::to_string(first + i) + "AR");
+        for (int i = 0; i < count; ++i) {
+            // Appended piece by piece: GCC 12 misreads `prefix + std::to_string(n)` (-Wrestrict).
+            std::string code = prefix;
+            code.append(std::to_string(first + i)).append("AR");
+            codes.push_back(std::move(code));
+        }
     };
     series("M", 7001, 20);  // M7001AR .. M7020AR
     series("K", 3201, 15);  // K3201AR .. K3215AR
