@@ -13,7 +13,7 @@ protected:
         AndroidVersion* check = root ? root->GetComponent<AndroidVersion>() : nullptr;
         EXPECT_NE(check, nullptr);
         if (check) {
-            EXPECT_TRUE(StepUntil([&] { return !check->isChecking(); }));
+            EXPECT_TRUE(RunUntil([&] { return !check->isChecking(); }));
         }
         StepFrames(2);
         return check;

@@ -68,16 +68,6 @@ protected:
         return go;
     }
 
-    // Steps frames, letting real time pass for the network thread, until `done` or 10 s.
-    bool StepUntil(const std::function<bool()>& done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            StepFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
     // Taps a button and waits out its press animation.
     void Press(const std::string& name) {
         Click(name);

@@ -14,7 +14,7 @@ protected:
     }
     void RunCheck() {
         panel->CheckVersion();
-        ASSERT_TRUE(StepUntil([&] { return !panel->isChecking(); }));
+        ASSERT_TRUE(RunUntil([&] { return !panel->isChecking(); }));
         StepFrames(1);
     }
     VersionUpdate* panel = nullptr;

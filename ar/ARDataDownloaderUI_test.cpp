@@ -76,16 +76,6 @@ protected:
                (Shown(kCompleted) ? "completed" : "");
     }
 
-    // Steps frames, giving the network thread real time, until `done` holds; false after 10 s.
-    bool StepUntil(const std::function<bool()>& done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            StepFrames(1);
-        }
-        return true;
-    }
 
     void PressDownload() {
         Click("OkToDownload");
@@ -192,7 +182,7 @@ TEST_F(ARDataDownloaderUITest, DownloadsAndUnpacksWithTheBarBelow95PercentUntilT
 
     PressDownload();
     float highestBefore = 0;
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(RunUntil([&] {
         // Progress first: it is 1 only once the files are in place.
         float bar = ui->Progress->fillAmount();
         float progress = ui->currentProgress();
@@ -213,7 +203,7 @@ TEST_F(ARDataDownloaderUITest, AFailedDownloadReturnsHomeWithAMessageAndCanBeTri
     ARDataDownloaderUI* ui = Open(FromSource::Main, "M7003AR");
     ASSERT_NE(ui, nullptr);
     PressDownload();  // nothing served: 404
-    ASSERT_TRUE(StepUntil([&] { return Shown(kHome); })) << PanelsShown();
+    ASSERT_TRUE(RunUntil([&] { return Shown(kHome); })) << PanelsShown();
     EXPECT_EQ(PanelsShown(), "home ");
     EXPECT_EQ(MessageText(), ARDataDownloaderUI::failedMessage);
     EXPECT_FLOAT_EQ(ui->currentProgress(), 0);
@@ -227,7 +217,7 @@ TEST_F(ARDataDownloaderUITest, AFailedDownloadReturnsHomeWithAMessageAndCanBeTri
     Serve("M7003AR", SamplePackage());
     PressDownload();
     EXPECT_EQ(MessageText(), "");
-    ASSERT_TRUE(StepUntil([&] { return Shown(kCompleted); })) << PanelsShown();
+    ASSERT_TRUE(RunUntil([&] { return Shown(kCompleted); })) << PanelsShown();
     EXPECT_TRUE(ARDataManager::IsSkuDataExists("M7003AR"));
 }
 
@@ -239,7 +229,7 @@ TEST_F(ARDataDownloaderUITest, ABrokenPackageReturnsHomeAndLeavesNoPartOfAnEditi
     Serve("M7004AR", broken);
     ASSERT_NE(Open(FromSource::Main, "M7004AR"), nullptr);
     PressDownload();
-    ASSERT_TRUE(StepUntil([&] { return Shown(kHome); })) << PanelsShown();
+    ASSERT_TRUE(RunUntil([&] { return Shown(kHome); })) << PanelsShown();
     EXPECT_EQ(MessageText(), ARDataDownloaderUI::failedMessage);
     EXPECT_NE(logs.find("cannot be unpacked: section 3 (app.dat)"), std::string::npos) << logs;
     EXPECT_FALSE(fs::exists(dataDir + "/.M7004AR"));
@@ -253,7 +243,7 @@ TEST_F(ARDataDownloaderUITest, ABrokenPackageReturnsHomeAndLeavesNoPartOfAnEditi
     Serve("M7005AR", broken);
     ASSERT_NE(Open(FromSource::Main, "M7005AR", true), nullptr);
     PressDownload();
-    ASSERT_TRUE(StepUntil([&] { return Shown(kHome) && MessageText() != ""; })) << PanelsShown();
+    ASSERT_TRUE(RunUntil([&] { return Shown(kHome) && MessageText() != ""; })) << PanelsShown();
     EXPECT_TRUE(ARDataManager::IsSkuDataExists("M7005AR"));
     std::ifstream in(dataDir + "/.M7005AR/app.dat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -39,16 +39,6 @@ protected:
         ServiceSettings::Current().Reload();
     }
 
-    // Steps frames while the downloader's requests fail in real time.
-    bool RunUntil(const std::function<bool()>& condition, double seconds = 10) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            StepFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
 
     // The downloader as the first scene leaves it, then the screen, whose start-up is over once it
     // has written the counter.

@@ -98,16 +98,6 @@ protected:
         ASSERT_EQ(ServiceSettings::Current().contentUrl(), base);
     }
 
-    // Steps frames (1/60 s of game time each) while the server works in real time.
-    bool RunUntil(const std::function<bool()>& condition, double seconds = 10) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            StepFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
 
     // Creates the downloader and waits until its start-up has loaded a module list.
     ModuleDownloader* StartDownloader() {

@@ -63,16 +63,6 @@ protected:
         ASSERT_TRUE(writer.Write(platformDir + "/Android", error)) << error;
     }
 
-    // Frames of 1/60 s of game time while the loopback server works in real time.
-    bool RunUntil(const std::function<bool()>& condition, double seconds = 20) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            StepFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
 
     LoopbackHttpServer server;
     TempDir content;

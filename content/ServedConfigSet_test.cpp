@@ -82,15 +82,6 @@ protected:
         ASSERT_TRUE(platform.Write(platformDir + "/Android", error)) << error;
     }
 
-    bool RunUntil(const std::function<bool()>& condition, double seconds = 10) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            StepFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
 
     void Initialize() {
         AssetBundleManager::SetSourceAssetBundleURL(server.Url("/files/QKAR"));

@@ -70,7 +70,7 @@ protected:
         return dataDir + "/AssetBundles/" + name;
     }
 
-    bool StepUntil(const std::function<bool()>& done, double limitSeconds = 10) {
+    bool RunUntil(const std::function<bool()>& done, double limitSeconds = 10) {
         auto end = SteadyClock::now() + std::chrono::duration<double>(limitSeconds);
         while (!done()) {
             if (SteadyClock::now() > end) return false;
@@ -82,7 +82,7 @@ protected:
     // Sends the transfer and steps frames until it has ended.
     void Run(WWWAB& www) {
         www.Send();
-        ASSERT_TRUE(StepUntil([&] { return www.isDone(); })) << www.url;
+        ASSERT_TRUE(RunUntil([&] { return www.isDone(); })) << www.url;
     }
     // The bundle opens and holds the notes; closed again so the next open of it is allowed.
     void ExpectBundleOpens(WWWAB& www) {
@@ -187,7 +187,7 @@ TEST_F(WWWABTest, RangeAnsweredFromTheWrongStartDownloadsAfresh) {
     auto www = WWWAB::LoadFromCacheOrDownload(Url(), bundleHash, 0, false);
     AsyncOperationPtr op = www->Send();
     ASSERT_NE(op, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return op->isDone; }));
+    ASSERT_TRUE(RunUntil([&] { return op->isDone; }));
     EXPECT_TRUE(www->isDone());
     EXPECT_EQ(www->error(), "");
     EXPECT_EQ(op->error, "");
@@ -351,12 +351,12 @@ TEST_F(WWWABTest, DisposeMidTransferKeepsWhatArrivedForLater) {
     std::string url = server->Url("/slow/20000");
     auto www = std::make_unique<WWWAB>(url, 0, Hash128(), true);
     www->Send();
-    ASSERT_TRUE(StepUntil([&] { return www->downloadedBytes() > 0; }));
+    ASSERT_TRUE(RunUntil([&] { return www->downloadedBytes() > 0; }));
     EXPECT_GT(www->progress(), 0.0f);
     EXPECT_LT(www->progress(), 1.0f);
     EXPECT_EQ(www->error(), "");
     www->Dispose();
-    ASSERT_TRUE(StepUntil([&] { return www->isDone(); }));
+    ASSERT_TRUE(RunUntil([&] { return www->isDone(); }));
     EXPECT_NE(www->error(), "");
     www.reset();
     StepFrames(2);

@@ -48,14 +48,4 @@ protected:
         return !transition;
     }
 
-    // Steps frames while a network request fails in real time, until `done` or 10 s.
-    bool StepUntil(const std::function<bool()>& done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            StepFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
 };

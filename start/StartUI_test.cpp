@@ -249,7 +249,7 @@ TEST_F(StartUITest, SettingsLeadToTheAboutScreenAndTheVersionCheck) {
     Tap("Canvas/setting");
     // Nobody answers on the version port: the check ends with the error look.
     Tap(kPanel + "Panel/updateClick");
-    ASSERT_TRUE(StepUntil([&] { return !screen->versionupdate->isChecking(); }));
+    ASSERT_TRUE(RunUntil([&] { return !screen->versionupdate->isChecking(); }));
     StepFrames(1);
     EXPECT_TRUE(Shown(kPanel + "VersionUpdate"));
     EXPECT_TRUE(Shown(kPanel + "VersionUpdate/Panel/error_image"));

@@ -1,8 +1,10 @@
 #include "testing/EngineFixture.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -81,3 +83,13 @@ void EngineFixture::TouchMove(int finger, Vector2 at) { InputDevice::Get().Touch
 void EngineFixture::TouchUp(int finger, Vector2 at) { InputDevice::Get().TouchUp(finger, at); }
 
 void EngineFixture::PressKey(KeyCode key) { ::PressKey(key, [this] { StepFrames(1); }); }
+
+bool EngineFixture::RunUntil(const std::function<bool()>& condition, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        StepFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}

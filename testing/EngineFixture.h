@@ -3,6 +3,7 @@
 // drive frames, taps, touches and keys.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ protected:
 
     void StepFrames(int n = 1);
     void StepSeconds(double seconds);
+    // Steps frames (1/60 s of game time each), letting real time pass for the network thread,
+    // until `condition` holds; false once `seconds` of real time have gone by.
+    bool RunUntil(const std::function<bool()>& condition, double seconds = 10);
     // Loads a built-in scene at once; fails the test when it cannot.
     void LoadScene(const std::string& name);
 

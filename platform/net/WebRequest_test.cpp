@@ -90,7 +90,7 @@ protected:
     }
 
     // Steps frames (pausing a little for the network) until `done` or the real-time limit.
-    bool StepUntil(const std::function<bool()>& done, double limitSeconds = 10) {
+    bool RunUntil(const std::function<bool()>& done, double limitSeconds = 10) {
         auto end = SteadyClock::now() + std::chrono::duration<double>(limitSeconds);
         while (!done()) {
             if (SteadyClock::now() > end) return false;
@@ -100,7 +100,7 @@ protected:
         return true;
     }
     bool Finish(const std::shared_ptr<WebRequest>& request, double limitSeconds = 10) {
-        return StepUntil([&] { return request->isDone(); }, limitSeconds);
+        return RunUntil([&] { return request->isDone(); }, limitSeconds);
     }
 
     LoopbackHttpServer server;
@@ -329,7 +329,7 @@ TEST_F(NetTest, AbortStopsTheTransferAndTheHandler) {
     auto op = request->SendWebRequest();
     int callbacks = 0;
     op->completed.push_back([&](AsyncOperation&) { ++callbacks; });
-    ASSERT_TRUE(StepUntil([&] { return !handler->bytes.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !handler->bytes.empty(); }));
 
     request->Abort();
     size_t received = handler->bytes.size();
@@ -456,7 +456,7 @@ TEST_F(NetTest, DestroyingTheEngineAbortsRunningTransfers) {
     auto handler = std::make_shared<DownloadHandlerFile>(path);
     auto request = std::make_shared<WebRequest>(server.Url("/slow/100000"), handler);
     request->SendWebRequest();
-    ASSERT_TRUE(StepUntil([&] { return request->downloadedBytes() > 0; }));
+    ASSERT_TRUE(RunUntil([&] { return request->downloadedBytes() > 0; }));
 
     auto start = SteadyClock::now();
     engine.reset();
