@@ -12,17 +12,24 @@ tool="$build/tools/globe-content/globe-content"
 packed="$root/demo-content/packed"
 port=8642
 
-# The demo content is made once; delete demo-content/packed to make it again.
-if [[ -d "$packed" ]]; then
+# The demo content is made once, and again when the content tool's code has changed since (its
+# stamp differs); delete demo-content/packed to make it again by hand.
+stamp="$(cat "$root"/tools/globe-content/*.cpp "$root"/tools/globe-content/*.h | sha256sum | cut -c1-16)"
+if [[ -d "$packed" && "$(cat "$packed/.made-by" 2>/dev/null)" == "$stamp" ]]; then
   echo "run: using the demo content in $packed"
 else
-  echo "run: making the demo content (first run only) into $packed"
+  if [[ -d "$packed" ]]; then
+    echo "run: the content tool has changed since the demo content was made; making it again"
+    rm -rf "$packed"
+  fi
+  echo "run: making the demo content into $packed"
   rm -rf "$packed.tmp"
   if ! "$root/tools/globe-content/demo-setup.sh" "$build" "$packed.tmp"; then
     rm -rf "$packed.tmp"
     echo "run: making the demo content failed" >&2
     exit 1
   fi
+  echo "$stamp" > "$packed.tmp/.made-by"
   mv "$packed.tmp" "$packed"
 fi
 
