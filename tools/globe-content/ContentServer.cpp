@@ -126,6 +126,17 @@ constexpr const char* kDownloadPage = R"(<!DOCTYPE html>
 </html>
 )";
 
+// The maker's web page, which the about screen opens (behind its gate) at the version base.
+constexpr const char* kMakerPage = R"(<!DOCTYPE html>
+<html lang="zh">
+<head><meta charset="utf-8"><title>AR 地球仪</title></head>
+<body>
+<h1>AR 地球仪</h1>
+<p>The maker's page would be here. This is the local stand-in server of the demo content.</p>
+</body>
+</html>
+)";
+
 }  // namespace
 
 class ContentServer::Impl {
@@ -288,6 +299,9 @@ bool ContentServer::Start(const std::string& dir, int port) {
     }
     impl.server->Get("/qkServices/jsp/app.jsp", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(kDownloadPage, "text/html; charset=utf-8");
+    });
+    impl.server->Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kMakerPage, "text/html; charset=utf-8");
     });
     impl.server->Get(".*",
                      [&impl](const httplib::Request& req, httplib::Response& res) { impl.Serve(req, res); });

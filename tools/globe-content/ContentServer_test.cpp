@@ -242,7 +242,7 @@ TEST_F(ContentServerTest, NeverServesOutsideTheFolder) {
         {"/QKAR/leak.txt", 403},
         {"/QKAR/up/secret.txt", 403},
         {"/QKAR/Android", 404},
-        {"/", 404},
+        {"/QKAR/", 404},
         {"/QKAR/Android/nothing", 404},
         {"/QKAR/Android/common%00.txt", 403},
     };
@@ -298,6 +298,9 @@ TEST_F(ContentServerTest, StandsInForTheVersionService) {
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.headers["content-type"], "text/html; charset=utf-8");
     EXPECT_NE(page.body.find("<html"), std::string::npos) << page.body;
+    Reply maker = Fetch(Url("/"));
+    EXPECT_EQ(maker.status, 200);
+    EXPECT_NE(maker.body.find("<html"), std::string::npos) << maker.body;
     // Only the exact pages stand in; their neighbours are looked up as files.
     EXPECT_EQ(Fetch(Url("/vs.php.bak")).status, 404);
     EXPECT_EQ(Fetch(Url("/qkServices/jsp/other.jsp")).status, 404);

@@ -53,7 +53,8 @@ serve  Serves DIR (the OUT of pack) on http://127.0.0.1:N/ (N is 8642 unless --p
        then one line per request. Stops on Ctrl-C (SIGINT) or SIGTERM.
        It also stands in for the version service: /vs.php and /Services/version/vs.php answer
        the whole text of DIR/Services/version.txt ("false", nothing newer, without that file),
-       and /qkServices/jsp/app.jsp is a small download page.
+       /qkServices/jsp/app.jsp is a small download page, and / stands in for the maker's page
+       (the about screen opens it).
 
 demo   Writes a demo source tree SRC for every module category (then: pack SRC OUT), from
        Debian data: iso-codes (country names in English and Chinese), tzdata (city
