@@ -145,13 +145,22 @@ private:
         return true;
     }
 
-    static std::vector<fs::directory_entry> SortedEntries(const fs::path& dir, std::error_code& ec) {
-        std::vector<fs::directory_entry> entries;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-            entries.push_back(*it);
+    // The entries of `dir` in name order, hidden ones (a leading ".") left out; false with `error`
+    // set when the folder cannot be listed.
+    static bool VisibleEntries(const fs::path& dir, std::vector<fs::directory_entry>& entries,
+                               std::string& error) {
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string name = it->path().filename().string();
+            if (!name.empty() && name.front() != '.') entries.push_back(*it);
+        }
+        if (ec) {
+            error = dir.string() + ": cannot list the folder: " + ec.message();
+            return false;
+        }
         std::sort(entries.begin(), entries.end(),
                   [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
-        return entries;
+        return true;
     }
 
     bool Claim(const std::string& name, const std::string& what, std::string& error) {
@@ -186,15 +195,11 @@ private:
         m_taken.emplace(ToLowerAscii(m_options.platform), "the platform manifest bundle");
         m_taken.emplace(ContentPacker::kFilesFolder, "the plain files folder");
         m_taken.emplace(ToLowerAscii(ContentPacker::kDataFolder), "the tracking data folder");
+        std::vector<fs::directory_entry> entries;
+        if (!VisibleEntries(m_source, entries, error)) return false;
         std::error_code ec;
-        auto entries = SortedEntries(m_source, ec);
-        if (ec) {
-            error = m_source.string() + ": cannot list the folder: " + ec.message();
-            return false;
-        }
         for (const auto& entry : entries) {
             std::string name = entry.path().filename().string();
-            if (name.empty() || name.front() == '.') continue;
             if (entry.is_directory(ec)) {
                 if (name == ContentPacker::kFilesFolder) {
                     if (!ScanFilesFolder(entry.path(), error)) return false;
@@ -229,15 +234,11 @@ private:
     }
 
     bool ScanFilesFolder(const fs::path& dir, std::string& error) {
+        std::vector<fs::directory_entry> entries;
+        if (!VisibleEntries(dir, entries, error)) return false;
         std::error_code ec;
-        auto entries = SortedEntries(dir, ec);
-        if (ec) {
-            error = dir.string() + ": cannot list the folder: " + ec.message();
-            return false;
-        }
         for (const auto& entry : entries) {
             std::string name = entry.path().filename().string();
-            if (name.empty() || name.front() == '.') continue;
             if (!entry.is_regular_file(ec)) {
                 error = entry.path().string() +
                         ": the files folder holds only plain files (the app's cache is flat)";
@@ -251,15 +252,11 @@ private:
     // Each edition is read and encoded now, so a broken one fails the pack before anything is
     // written.
     bool ScanDataFolder(const fs::path& dir, std::string& error) {
+        std::vector<fs::directory_entry> entries;
+        if (!VisibleEntries(dir, entries, error)) return false;
         std::error_code ec;
-        auto entries = SortedEntries(dir, ec);
-        if (ec) {
-            error = dir.string() + ": cannot list the folder: " + ec.message();
-            return false;
-        }
         for (const auto& entry : entries) {
             std::string code = entry.path().filename().string();
-            if (code.empty() || code.front() == '.') continue;
             if (!entry.is_directory(ec)) {
                 error = entry.path().string() + ": the Data folder holds one folder per edition code";
                 return false;
