@@ -14,6 +14,7 @@
 #include "content/AssetBundleLoadLevelOperation.h"
 #include "content/AssetBundleLoadManifestOperation.h"
 #include "content/FileDownloadOperation.h"
+#include "content/ServedContentTree.h"
 #include "content/Utility.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/AssetBundleManifest.h"
@@ -30,11 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ServedBundle {
-    std::string name;
-    std::vector<std::string> dependencies;
-    std::string variant;
-};
 
 const char* kCountriesScene = R"({ "scene": "Countries", "objects": [ { "name": "Flag" } ] })";
 
@@ -43,17 +39,13 @@ class TaskHost : public Component {};
 
 // Serves a content tree "{folder}/QKAR/Android/..." built with the real bundle writer and a
 // platform manifest bundle that lists dependencies and the files' hashes.
-class AssetBundleManagerTest : public EngineFixture {
+class AssetBundleManagerTest : public EngineFixture, protected ServedContentTree {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        server.ServeFolder(content.path);
-        platformDir = content.path + "/QKAR/Android";
-        fs::create_directories(platformDir);
         AssetBundleManager::set_logMode(LogMode::JustErrors);
     }
 
-    std::string Base() { return server.Url("/files/QKAR"); }
     std::string Served(const std::string& bundle) { return "QKAR/Android/" + bundle; }
 
     // A bundle holding one text asset named after it (plus the given scenes).
@@ -64,26 +56,6 @@ protected:
         std::string error;
         ASSERT_TRUE(writer.Write(platformDir + "/" + name, error)) << error;
     }
-
-    // Every listed bundle file that exists gets its real hash; missing ones a made-up hash.
-    void WriteManifest(const std::vector<ServedBundle>& bundles) {
-        AssetBundleManifest manifest;
-        for (const auto& bundle : bundles) {
-            AssetBundleManifest::BundleInfo info;
-            info.name = bundle.name;
-            info.variant = bundle.variant;
-            info.dependencies = bundle.dependencies;
-            std::string error;
-            if (!Hash128::ComputeFile(platformDir + "/" + bundle.name, info.hash, error))
-                info.hash = Hash128::Compute("absent " + bundle.name);
-            manifest.SetBundle(info);
-        }
-        BundleWriter writer("Android");
-        writer.AddAsset(AssetBundleManifest::kAssetName, BundleAssetKind::Manifest, manifest.ToJson());
-        std::string error;
-        ASSERT_TRUE(writer.Write(platformDir + "/Android", error)) << error;
-    }
-
 
     void Initialize() {
         AssetBundleManager::SetSourceAssetBundleURL(Base());
@@ -105,9 +77,6 @@ protected:
     AssetBundleManagerState& State() { return engine->Service<AssetBundleManagerState>(); }
     bool Idle() { return State().m_InProgressOperations.empty(); }
 
-    LoopbackHttpServer server;
-    TempDir content;
-    std::string platformDir;
 };
 
 TEST_F(AssetBundleManagerTest, InitializeLoadsTheManifestAndKeepsItsObjectAcrossScenes) {

@@ -11,6 +11,7 @@
 #include "app/SceneListManager.h"
 #include "content/AssetBundleLoadManifestOperation.h"
 #include "content/AssetBundleManager.h"
+#include "content/ServedContentTree.h"
 #include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/Hash128.h"
@@ -19,20 +20,17 @@
 using namespace AssetBundles;
 namespace fs = std::filesystem;
 
-class NavigationBundleScenesTest : public NavigationFixture {
+class NavigationBundleScenesTest : public NavigationFixture, protected ServedContentTree {
 protected:
     void SetUp() override {
         NavigationFixture::SetUp();
-        server.ServeFolder(content.path);
-        platformDir = content.path + "/QKAR/Android";
-        fs::create_directories(platformDir);
         AssetBundleManager::set_logMode(LogMode::JustErrors);
 
         WriteBundle("common", "");
         WriteBundle("fonts", "");
         WriteBundle("countries-scene", R"({ "scene": "Countries", "objects": [ { "name": "Flag" } ] })");
-        WriteManifest({"common", "fonts", "countries-scene", "gone-scene"});
-        AssetBundleManager::SetSourceAssetBundleURL(server.Url("/files/QKAR"));
+        WriteManifest({{"common"}, {"fonts"}, {"countries-scene"}, {"gone-scene"}});
+        AssetBundleManager::SetSourceAssetBundleURL(Base());
         auto operation = AssetBundleManager::Initialize();
         ASSERT_TRUE(RunUntil([&] { return operation->IsDone(); }));
         LoadScene("Old");
@@ -46,27 +44,6 @@ protected:
         ASSERT_TRUE(writer.Write(platformDir + "/" + name, error)) << error;
     }
 
-    // Bundles whose file is missing get a made-up hash, so they fail to download.
-    void WriteManifest(const std::vector<std::string>& bundles) {
-        AssetBundleManifest manifest;
-        for (const auto& name : bundles) {
-            AssetBundleManifest::BundleInfo info;
-            info.name = name;
-            std::string error;
-            if (!Hash128::ComputeFile(platformDir + "/" + name, info.hash, error))
-                info.hash = Hash128::Compute("absent " + name);
-            manifest.SetBundle(info);
-        }
-        BundleWriter writer("Android");
-        writer.AddAsset(AssetBundleManifest::kAssetName, BundleAssetKind::Manifest, manifest.ToJson());
-        std::string error;
-        ASSERT_TRUE(writer.Write(platformDir + "/Android", error)) << error;
-    }
-
-
-    LoopbackHttpServer server;
-    TempDir content;
-    std::string platformDir;
 };
 
 TEST_F(NavigationBundleScenesTest, BundleSceneKeyLoadsTheSceneBehindTheCover) {

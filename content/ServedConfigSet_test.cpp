@@ -14,6 +14,7 @@
 #include "content/AssetBundleLoadManifestOperation.h"
 #include "content/AssetBundleManager.h"
 #include "content/CountrySetXml.h"
+#include "content/ServedContentTree.h"
 #include "content/Utilities.h"
 #include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
@@ -53,13 +54,10 @@ const char* kCountries = R"(<?xml version="1.0" encoding="utf-8"?>
 
 class TaskHost : public Component {};
 
-class ServedConfigSetTest : public EngineFixture {
+class ServedConfigSetTest : public EngineFixture, protected ServedContentTree {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        server.ServeFolder(content.path);
-        platformDir = content.path + "/QKAR/Android";
-        fs::create_directories(platformDir);
         AssetBundleManager::set_logMode(LogMode::JustErrors);
     }
 
@@ -71,20 +69,12 @@ protected:
         writer.AddAsset("flags/china.png", BundleAssetKind::Bytes, "not the set");
         std::string error;
         ASSERT_TRUE(writer.Write(platformDir + "/" + bundle, error)) << error;
-
-        AssetBundleManifest manifest;
-        AssetBundleManifest::BundleInfo info;
-        info.name = bundle;
-        ASSERT_TRUE(Hash128::ComputeFile(platformDir + "/" + bundle, info.hash, error)) << error;
-        manifest.SetBundle(info);
-        BundleWriter platform("Android");
-        platform.AddAsset(AssetBundleManifest::kAssetName, BundleAssetKind::Manifest, manifest.ToJson());
-        ASSERT_TRUE(platform.Write(platformDir + "/Android", error)) << error;
+        WriteManifest({{bundle}});
     }
 
 
     void Initialize() {
-        AssetBundleManager::SetSourceAssetBundleURL(server.Url("/files/QKAR"));
+        AssetBundleManager::SetSourceAssetBundleURL(Base());
         auto operation = AssetBundleManager::Initialize();
         ASSERT_TRUE(RunUntil([&] { return operation->IsDone(); }));
         ASSERT_NE(AssetBundleManager::AssetBundleManifestObject(), nullptr);
@@ -112,9 +102,6 @@ protected:
                            [&](const std::string& line) { return line.find(part) != std::string::npos; });
     }
 
-    LoopbackHttpServer server;
-    TempDir content;
-    std::string platformDir;
 };
 
 TEST_F(ServedConfigSetTest, RecordsComeOutOfTheServedBundleAsWritten) {
