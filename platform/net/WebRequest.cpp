@@ -145,6 +145,7 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
     options.url = url;
     for (auto& [name, value] : m_requestHeaders) options.headers.emplace_back(name, value);
     options.timeoutMs = timeout > 0 ? timeout * 1000L : 0;
+    options.idleTimeoutMs = stallTimeout > 0 ? stallTimeout * 1000L : 0;
     m_transfer = std::make_shared<NetTransfer>(std::move(options),
                                                std::make_unique<Sink>(m_channel, std::move(writer)));
     service.Track(self);

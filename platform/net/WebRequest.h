@@ -19,7 +19,10 @@
 // one), then received / announced length; 1 once done with success.
 //
 // Only http and https addresses are fetched, redirects included (at most 10); https certificates
-// are checked. `timeout` is in seconds for the whole transfer, 0 for none.
+// are checked. `timeout` is in seconds for the whole transfer, 0 for none. `stallTimeout` is the
+// longest time in seconds without a byte from the server (connect and answer included) before the
+// transfer fails with "Request timeout", 0 for none: a slow but steady download goes on, a stalled
+// one ends and keeps what it wrote for a resume.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +50,7 @@ public:
     // Read when the request is sent.
     std::string url;
     int timeout = 0;
+    int stallTimeout = 0;
     std::shared_ptr<DownloadHandler> downloadHandler;
 
     void SetRequestHeader(const std::string& name, const std::string& value);
