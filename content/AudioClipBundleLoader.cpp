@@ -4,11 +4,10 @@
 #include "framework/AudioController.h"
 #include "platform/audio/AudioClip.h"
 
-static const bool kAudioClipBundleLoader = [] {
+void RegisterAudioClipBundleLoader() {
     AudioController::RegisterBundleClipLoader(
         [](std::string bundle, std::string clip, std::function<void(std::shared_ptr<AudioClip>)> done) {
             return Utilities::LoadAssetAsyncFromAssetBundle<AudioClip>(std::move(bundle), std::move(clip),
                                                                         std::move(done), true);
         });
-    return true;
-}();
+}

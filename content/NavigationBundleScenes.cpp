@@ -1,11 +1,9 @@
 // Scene keys of the form "bundle:scene" load through the asset bundle manager. The app shell sits
-// below content/, so it only knows the loader that this file registers.
+// below content/, so it only knows the loader that this file registers (RegisterContentTypes).
 #include "app/SceneListManager.h"
 #include "content/AssetBundleManager.h"
 
-namespace {
-
-[[maybe_unused]] const bool registered = [] {
+void RegisterBundleSceneLoader() {
     SceneListManager::RegisterBundleSceneLoader([](const std::string& bundle, const std::string& scene) {
         // The scene bundle comes from the device cache when it is there complete; a failed load
         // still counts as done, so the transition uncovers the old scene.
@@ -13,7 +11,4 @@ namespace {
             AssetBundles::AssetBundleManager::LoadLevelAsync(bundle, scene, false, true);
         return std::function<bool()>([operation] { return !operation || operation->IsDone(); });
     });
-    return true;
-}();
-
-}  // namespace
+}

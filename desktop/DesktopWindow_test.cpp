@@ -31,14 +31,6 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
-// `globe` is built beside the test programs, in the build's globe/ folder.
-std::string GlobeExecutable() {
-    if (const char* env = std::getenv("GLOBE_EXE"); env && *env) return env;
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return (self.parent_path() / "globe" / "globe").string();
-}
-
 std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);

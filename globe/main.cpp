@@ -6,6 +6,8 @@
 #include "app/ServiceSettings.h"
 #include "desktop/DesktopApp.h"
 #include "headless/HeadlessApp.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/runtime/TypeRegistration.h"
 
 static void Usage() {
     std::cout << "usage: globe [--data-dir DIR] [--screen WxH] [--fullscreen] [--frames N] [--script FILE]\n"
@@ -13,6 +15,7 @@ static void Usage() {
                  "       globe --headless [--data-dir DIR] [--screen WxH] [--frames N] [--script FILE] "
                  "[--verbose]\n"
                  "  both also take [--content-url URL] [--version-url URL] [--weather-url URL]\n"
+                 "       globe --list-types   (the component types that documents may name)\n"
                  "  In the window, Ctrl+drag makes a two-finger pinch and turn; Escape is the back key.\n";
 }
 
@@ -35,6 +38,11 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!std::strcmp(argv[i], "--headless")) headless = true;
+        if (!std::strcmp(argv[i], "--list-types")) {
+            RegisterLinkedTypes();
+            for (const std::string& name : ComponentRegistry::Get().Names()) std::cout << name << "\n";
+            return 0;
+        }
     }
     ServiceSettings::Configure(argc, argv);
     if (headless) return RunHeadlessFrom(argc, argv);

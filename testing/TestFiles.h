@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads and writes for tests that set up or inspect files in a temporary folder.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,4 +17,13 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The `globe` program of this build: $GLOBE_EXE, else the build's globe/ folder beside the test
+// programs.
+inline std::string GlobeExecutable() {
+    if (const char* env = std::getenv("GLOBE_EXE"); env && *env) return env;
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (self.parent_path() / "globe" / "globe").string();
 }

@@ -3,6 +3,11 @@
 //
 // In the class:      GLOBE_COMPONENT(StartUI)
 // In its .cpp file:  GLOBE_REGISTER(StartUI, [](auto& t) { t.Field("selectEarthButton", &StartUI::selectEarthButton); });
+// In its library's type list (e.g. start/RegisterStartTypes.cpp):  X(StartUI)
+//
+// GLOBE_REGISTER defines the type's registration function; nothing runs before a library's
+// Register...Types() function calls it, which the engine start does for every library the program
+// links (platform/runtime/TypeRegistration.h).
 //
 // A document that names an unknown type or an unknown setting fails to load, naming the document
 // and the object, instead of silently skipping it.
@@ -107,5 +112,13 @@ bool RegisterComponentType(const char* name, const std::function<void(ComponentT
 public:                       \
     const char* TypeName() const override { return #Type; }
 
+// C linkage gives the function one name whatever namespace the type lives in, so a library's type
+// list can declare it at file scope.
 #define GLOBE_REGISTER(Type, ...) \
-    [[maybe_unused]] static const bool globe_registered_##Type = RegisterComponentType<Type>(#Type, __VA_ARGS__)
+    extern "C" void GlobeRegister_##Type() { RegisterComponentType<Type>(#Type, __VA_ARGS__); }
+
+// For a library's type list:  #define MY_TYPES(X) X(Canvas) X(Text)
+//                             MY_TYPES(GLOBE_DECLARE_TYPE)
+//                             void RegisterMyTypes() { MY_TYPES(GLOBE_CALL_TYPE) }
+#define GLOBE_DECLARE_TYPE(Type) extern "C" void GlobeRegister_##Type();
+#define GLOBE_CALL_TYPE(Type) GlobeRegister_##Type();

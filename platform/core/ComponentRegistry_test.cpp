@@ -104,6 +104,7 @@ class ComponentRegistryTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        GlobeRegister_CodecProbe();
         info = ComponentRegistry::Get().Find("CodecProbe");
         ASSERT_NE(info, nullptr);
         Component* added = info->add(*GameObject::Create("Probe"));

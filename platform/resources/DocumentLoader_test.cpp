@@ -50,6 +50,10 @@ GLOBE_REGISTER(DocWidget, [](auto& t) {
 
 class DocumentLoaderTest : public ResourceFolderFixture {
 protected:
+    void SetUp() override {
+        ResourceFolderFixture::SetUp();
+        GlobeRegister_DocWidget();
+    }
     DocWidget* Widget(const std::string& path) {
         GameObject* go = SceneFind(path);
         return go ? go->GetComponent<DocWidget>() : nullptr;

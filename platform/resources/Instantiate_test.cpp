@@ -48,6 +48,7 @@ class InstantiateTest : public ResourceFolderFixture {
 protected:
     void SetUp() override {
         ResourceFolderFixture::SetUp();
+        GlobeRegister_CloneWidget();
         canvas = GameObject::Create("Canvas", nullptr, true);
         other = GameObject::Create("Other");
         other->transform()->SetParent(canvas->transform(), false);

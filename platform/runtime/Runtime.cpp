@@ -9,12 +9,14 @@
 #include "platform/input/InputDevice.h"
 #include "platform/net/NetService.h"
 #include "platform/resources/BuiltinSceneSource.h"
+#include "platform/runtime/TypeRegistration.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/EventSystem.h"
 
 namespace fs = std::filesystem;
 
 std::unique_ptr<Engine> StartEngine(RuntimeOptions options) {
+    RegisterLinkedTypes();
     std::error_code ec;
     if (!options.config.dataPath.empty()) fs::create_directories(options.config.dataPath, ec);
     auto engine = std::make_unique<Engine>(std::move(options.config), std::move(options.clock));

@@ -140,7 +140,13 @@ void WriteSeeds(const std::string& dir) {
 
 }  // namespace
 
+void RegisterCoreTypes();
+void RegisterUITypes();
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    RegisterCoreTypes();
+    RegisterUITypes();
+    GlobeRegister_FuzzWidget();
     MakeResources();
     if (const char* dir = std::getenv("GLOBE_FUZZ_SEEDS")) {
         WriteSeeds(dir);
