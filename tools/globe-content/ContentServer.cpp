@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/net/HttpReason.h"
 #include "tools/globe-content/HttpRequest.h"
 
 namespace fs = std::filesystem;
@@ -159,21 +160,6 @@ struct Answer {
     }
 };
 
-const char* Reason(int status) {
-    switch (status) {
-        case 200: return "OK";
-        case 206: return "Partial Content";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 408: return "Request Timeout";
-        case 416: return "Range Not Satisfiable";
-        case 431: return "Request Header Fields Too Large";
-        default: return "Internal Server Error";
-    }
-}
-
 // A request head longer than this is refused; the app's are a few hundred bytes.
 constexpr size_t kMaxHead = 16 * 1024;
 // A module download is many bundles in a row on one connection.
@@ -235,10 +221,13 @@ public:
         while (true) {
             polled.clear();
             polled.push_back({wake, POLLIN, 0});
-            polled.push_back({listener, static_cast<short>(connections.size() < kMaxConnections ? POLLIN : 0), 0});
+            polled.push_back(
+                {listener, static_cast<short>(connections.size() < kMaxConnections ? POLLIN : 0), 0});
             Clock::time_point next = Clock::time_point::max();
             for (const auto& c : connections) {
-                polled.push_back({c->fd, static_cast<short>(c->state == Connection::State::Writing ? POLLOUT : POLLIN), 0});
+                polled.push_back(
+                    {c->fd, static_cast<short>(c->state == Connection::State::Writing ? POLLOUT : POLLIN),
+                     0});
                 next = std::min(next, c->deadline);
             }
             int wait = -1;
@@ -255,8 +244,10 @@ public:
             for (size_t i = 0; i < count; ++i) {
                 Connection& c = *connections[i];
                 if (polled[i + 2].revents) {
-                    if (c.state == Connection::State::Writing) Write(c);
-                    else Read(c);
+                    if (c.state == Connection::State::Writing)
+                        Write(c);
+                    else
+                        Read(c);
                 }
                 if (c.fd >= 0 && Clock::now() >= c.deadline) Expire(c);
             }
@@ -272,7 +263,8 @@ public:
         while (true) {
             sockaddr_in addr{};
             socklen_t length = sizeof addr;
-            int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&addr), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&addr), &length,
+                               SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
                     Log(std::string("accept failed: ") + std::strerror(errno));
@@ -340,7 +332,8 @@ public:
             return answer;
         }
         if (IsVersionPath(req.path)) return AnswerVersion();
-        if (req.path == "/qkServices/jsp/app.jsp") return Answer::Text(200, kDownloadPage, "text/html; charset=utf-8");
+        if (req.path == "/qkServices/jsp/app.jsp")
+            return Answer::Text(200, kDownloadPage, "text/html; charset=utf-8");
         if (req.path == "/") return Answer::Text(200, kMakerPage, "text/html; charset=utf-8");
         return Serve(req);
     }
@@ -349,12 +342,14 @@ public:
     void Begin(Connection& c, const HttpRequest* req, Answer answer, bool close) {
         const uint64_t length = answer.file ? answer.length : answer.body.size();
         std::string& out = c.out;
-        out = "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) + "\r\n";
+        out = "HTTP/1.1 " + std::to_string(answer.status) + " " + HttpReasonPhrase(answer.status) + "\r\n";
         for (const auto& [name, value] : answer.headers) out += name + ": " + value + "\r\n";
         out += "Content-Type: " + answer.contentType + "\r\n";
         out += "Content-Length: " + std::to_string(length) + "\r\n";
-        if (close) out += "Connection: close\r\n";
-        else if (req && req->minorVersion == 0) out += "Connection: keep-alive\r\n";
+        if (close)
+            out += "Connection: close\r\n";
+        else if (req && req->minorVersion == 0)
+            out += "Connection: keep-alive\r\n";
         out += "\r\n";
         const bool head = req && req->method == "HEAD";
         if (!head) {
@@ -371,11 +366,11 @@ public:
             std::string detail = IsVersionPath(req->path)
                                      ? "v=\"" + req->Param("v") + "\" pn=\"" + req->Param("pn") + "\""
                                      : "range=\"" + req->Header("Range") + "\"";
-            c.logLine = req->method + " " + req->path + " " + detail + " " + std::to_string(answer.status) + " " +
-                        std::to_string(length);
+            c.logLine = req->method + " " + req->path + " " + detail + " " + std::to_string(answer.status) +
+                        " " + std::to_string(length);
         } else {
             // No request to name: the client and why it was refused.
-            c.logLine = c.peer + " " + std::to_string(answer.status) + " " + Reason(answer.status);
+            c.logLine = c.peer + " " + std::to_string(answer.status) + " " + HttpReasonPhrase(answer.status);
         }
         c.closeAfter = close;
         c.state = Connection::State::Writing;
@@ -393,7 +388,8 @@ public:
             c.deadline = Clock::now() + timeouts.write;
         }
         while (c.fileLeft > 0) {
-            ssize_t n = ::sendfile(c.fd, c.file->fd, &c.fileOffset, std::min<uint64_t>(c.fileLeft, kSendBlock));
+            ssize_t n =
+                ::sendfile(c.fd, c.file->fd, &c.fileOffset, std::min<uint64_t>(c.fileLeft, kSendBlock));
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
             if (n < 0 && errno == EINTR) continue;
             // A file cut short while being sent ends the connection rather than sending zeros.
@@ -565,8 +561,8 @@ bool ContentServer::Start(const std::string& dir, int port) {
     addr.sin_port = htons(static_cast<uint16_t>(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof addr;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
         m_error = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
         if (fd >= 0) ::close(fd);
         return false;

@@ -34,9 +34,9 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "testing/EngineFixture.h"
+#include "testing/TestFiles.h"
 #include "tools/globe-content/ContentPacker.h"
 #include "tools/globe-content/TrackingPackage.h"
-#include "testing/TestFiles.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -250,21 +250,33 @@ TEST_F(ContentServerTest, AnswersRawRequestsAndKeepsOnlyWhatHttpKeeps) {
     const Row rows[] = {
         // Two requests sent at once are answered in turn; HEAD gives no body.
         {"GET /QKAR/Android.json HTTP/1.1\r\nHost: a\r\n\r\nHEAD /QKAR/Android/common HTTP/1.1\r\n\r\n",
-         {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK"}, false, "Content-Length: 1000\r\n\r\n"},
+         {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK"},
+         false,
+         "Content-Length: 1000\r\n\r\n"},
         {"GET /QKAR/Android.json HTTP/1.0\r\n\r\n", {"HTTP/1.1 200 OK"}, true, R"({"items":[]})"},
-        {"GET /QKAR/Android.json HTTP/1.1\r\nConnection: close\r\n\r\n", {"HTTP/1.1 200 OK"}, true,
+        {"GET /QKAR/Android.json HTTP/1.1\r\nConnection: close\r\n\r\n",
+         {"HTTP/1.1 200 OK"},
+         true,
          R"({"items":[]})"},
         {"\r\nGET /vs.php?v=1+2&pn=a%62 HTTP/1.1\r\n\r\n", {"HTTP/1.1 200 OK"}, false, "false"},
         {"HELLO\r\n\r\n", {"HTTP/1.1 400 Bad Request"}, true, "bad request\n"},
         {"GET /QKAR/Android.json HTTP/2.0\r\n\r\n", {"HTTP/1.1 400 Bad Request"}, true, "bad request\n"},
-        {"GET /QKAR/Android.json HTTP/1.1\r\nno colon\r\n\r\n", {"HTTP/1.1 400 Bad Request"}, true,
+        {"GET /QKAR/Android.json HTTP/1.1\r\nno colon\r\n\r\n",
+         {"HTTP/1.1 400 Bad Request"},
+         true,
          "bad request\n"},
-        {"GET /QKAR/Android.json HTTP/1.1\r\n" + hugeField + "\r\n", {"HTTP/1.1 431 Request Header Fields Too Large"},
-         true, "too large\n"},
+        {"GET /QKAR/Android.json HTTP/1.1\r\n" + hugeField + "\r\n",
+         {"HTTP/1.1 431 Request Header Fields Too Large"},
+         true,
+         "too large\n"},
         // A body is never read, so the connection cannot carry another request after it.
-        {"POST /QKAR/Android.json HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", {"HTTP/1.1 405 Method Not Allowed"},
-         true, "not allowed\n"},
-        {"GET /QKAR/Android.json HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", {"HTTP/1.1 200 OK"}, true,
+        {"POST /QKAR/Android.json HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc",
+         {"HTTP/1.1 405 Method Not Allowed"},
+         true,
+         "not allowed\n"},
+        {"GET /QKAR/Android.json HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc",
+         {"HTTP/1.1 200 OK"},
+         true,
          R"({"items":[]})"},
     };
     for (const Row& row : rows) {
@@ -326,7 +338,8 @@ TEST_F(ContentServerTest, ClientsDrippingTheirRequestHoldUpNobodyAndAreDropped) 
             for (size_t k = 0; k < open.size(); ++k) {
                 if (!open[k].revents) continue;
                 char buffer[512];
-                if (::recv(open[k].fd, buffer, sizeof buffer, 0) <= 0) closedAfter[which[k]] = SteadyClock::now() - start;
+                if (::recv(open[k].fd, buffer, sizeof buffer, 0) <= 0)
+                    closedAfter[which[k]] = SteadyClock::now() - start;
             }
         }
         for (int fd : slow) ::close(fd);
@@ -341,7 +354,8 @@ TEST_F(ContentServerTest, ClientsDrippingTheirRequestHoldUpNobodyAndAreDropped) 
     EXPECT_EQ(reply.body, Pattern(1000));
     EXPECT_LT(waited, 1s) << Milliseconds(waited) << " ms";
     for (size_t i = 0; i < kSlow; ++i) {
-        ASSERT_NE(closedAfter[i], SteadyClock::duration::max()) << "slow client " << i << " is still connected";
+        ASSERT_NE(closedAfter[i], SteadyClock::duration::max())
+            << "slow client " << i << " is still connected";
         EXPECT_GE(closedAfter[i], 1500ms) << "slow client " << i;
         EXPECT_LE(closedAfter[i], 3500ms) << "slow client " << i;
     }

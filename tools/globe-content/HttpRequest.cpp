@@ -24,7 +24,8 @@ bool IsToken(std::string_view text) {
     if (text.empty()) return false;
     for (char c : text) {
         auto u = static_cast<unsigned char>(c);
-        if (u <= ' ' || u >= 0x7f || std::string_view("()<>@,;:\\\"/[]?={}").find(c) != std::string_view::npos)
+        if (u <= ' ' || u >= 0x7f ||
+            std::string_view("()<>@,;:\\\"/[]?={}").find(c) != std::string_view::npos)
             return false;
     }
     return true;
@@ -43,26 +44,21 @@ void ParseQuery(std::string_view query, HttpRequest::Fields& out) {
     }
 }
 
-const std::string* Find(const HttpRequest::Fields& fields, std::string_view name, bool anyCase) {
-    for (const auto& [key, value] : fields)
-        if (anyCase ? SameLetters(key, name) : key == name) return &value;
-    return nullptr;
-}
-
 }  // namespace
 
 std::string HttpRequest::Header(std::string_view name) const {
-    const std::string* value = Find(headers, name, true);
-    return value ? *value : std::string();
+    auto it = headers.find(std::string(name));
+    return it == headers.end() ? std::string() : it->second;
 }
 
 std::string HttpRequest::Param(std::string_view name) const {
-    const std::string* value = Find(params, name, false);
-    return value ? *value : std::string();
+    for (const auto& [key, value] : params)
+        if (key == name) return value;
+    return std::string();
 }
 
 bool HttpRequest::HasHeader(std::string_view name) const {
-    return Find(headers, name, true) != nullptr;
+    return headers.count(std::string(name)) > 0;
 }
 
 bool HttpRequest::KeepAlive() const {
@@ -134,7 +130,7 @@ bool HttpRequest::Parse(std::string_view head, HttpRequest& out) {
         std::string_view value = Trim(line.substr(colon + 1));
         for (char c : value)
             if (c == '\r' || c == '\n' || c == '\0') return false;
-        out.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+        out.headers.emplace(std::string(line.substr(0, colon)), std::string(value));
     }
     return true;
 }

@@ -12,13 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/net/HttpHeaders.h"
+
 struct HttpRequest {
     using Fields = std::vector<std::pair<std::string, std::string>>;
 
     std::string method;
-    std::string path;  // decoded, without the query
-    Fields params;     // decoded, in the order sent
-    Fields headers;    // values without surrounding blanks
+    std::string path;     // decoded, without the query
+    Fields params;        // decoded, in the order sent
+    HttpHeaders headers;  // the first of each name, values without surrounding blanks
     int minorVersion = 1;
 
     // The first header (its name in any case) or parameter of that name; "" without one.
