@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/net/HttpReason.h"
+
 static std::string Trim(std::string s) {
     size_t b = s.find_first_not_of(" \t\r\n");
     size_t e = s.find_last_not_of(" \t\r\n");
@@ -19,41 +21,6 @@ bool IsHttpUrl(const std::string& url) {
     return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
 
-static const char* StandardReason(long code) {
-    switch (code) {
-        case 400:
-            return "Bad Request";
-        case 401:
-            return "Unauthorized";
-        case 403:
-            return "Forbidden";
-        case 404:
-            return "Not Found";
-        case 405:
-            return "Method Not Allowed";
-        case 408:
-            return "Request Timeout";
-        case 410:
-            return "Gone";
-        case 416:
-            return "Range Not Satisfiable";
-        case 429:
-            return "Too Many Requests";
-        case 500:
-            return "Internal Server Error";
-        case 501:
-            return "Not Implemented";
-        case 502:
-            return "Bad Gateway";
-        case 503:
-            return "Service Unavailable";
-        case 504:
-            return "Gateway Timeout";
-        default:
-            return code >= 500 ? "Server Error" : "Client Error";
-    }
-}
-
 std::string HttpStatusText(long code, const std::string& statusLine) {
     // "HTTP/1.1 404 Not Found": the reason is what follows the second space.
     std::string reason;
@@ -62,7 +29,7 @@ std::string HttpStatusText(long code, const std::string& statusLine) {
         size_t second = statusLine.find(' ', first + 1);
         if (second != std::string::npos) reason = Trim(statusLine.substr(second + 1));
     }
-    if (reason.empty()) reason = StandardReason(code);
+    if (reason.empty()) reason = HttpReasonPhrase(code);
     return "HTTP/1.1 " + std::to_string(code) + " " + reason;
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,11 +34,13 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "testing/EngineFixture.h"
+#include "testing/TestFiles.h"
 #include "tools/globe-content/ContentPacker.h"
 #include "tools/globe-content/TrackingPackage.h"
-#include "testing/TestFiles.h"
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
@@ -93,6 +99,51 @@ Reply Fetch(const std::string& url, const std::string& range = "", bool head = f
     return reply;
 }
 
+// A raw TCP connection to 127.0.0.1, for clients that curl would not imitate; -1 on failure.
+// A small receive buffer makes a client that does not read stall the server early.
+int Connect(int port, int receiveBuffer = 0) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendAll(int fd, const std::string& bytes) {
+    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// What the server sends on `fd` until it ends the connection (`closed`) or `wait` has passed.
+std::string ReadUntilClosed(int fd, SteadyClock::duration wait, bool& closed) {
+    std::string text;
+    closed = false;
+    const auto end = SteadyClock::now() + wait;
+    char buffer[1 << 16];
+    while (SteadyClock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now()).count();
+        if (::poll(&p, 1, static_cast<int>(std::max<long>(left, 1))) <= 0) continue;
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            closed = true;
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+long Milliseconds(SteadyClock::duration d) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
 class ContentServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -105,6 +156,15 @@ protected:
             std::lock_guard lock(mutex);
             log.push_back(line);
         });
+        ASSERT_TRUE(server.Start(root.string(), 0)) << server.error();
+    }
+
+    // The server's thread logs into members declared after it, so it must end before they do.
+    void TearDown() override { server.Stop(); }
+
+    void Restart(const ContentServer::Timeouts& timeouts) {
+        server.Stop();
+        server.set_timeouts(timeouts);
         ASSERT_TRUE(server.Start(root.string(), 0)) << server.error();
     }
 
@@ -152,7 +212,14 @@ TEST_F(ContentServerTest, AnswersByteRanges) {
         {"bytes=-5000", 206, "bytes 0-999/1000", 0, 1000},
         {"bytes=1000-", 416, "bytes */1000", 0, 0},
         {"bytes=123456-", 416, "bytes */1000", 0, 0},
+        {"bytes=-0", 416, "bytes */1000", 0, 0},
+        // What is no single satisfiable byte range is ignored, as HTTP lets a server do.
         {"bytes=0-1,5-6", 200, "", 0, 1000},
+        {"bytes=5-1", 200, "", 0, 1000},
+        {"items=0-5", 200, "", 0, 1000},
+        {"bytes=abc", 200, "", 0, 1000},
+        {"bytes=", 200, "", 0, 1000},
+        {"BYTES=10-19", 206, "bytes 10-19/1000", 10, 10},
     };
     for (const Row& row : rows) {
         Reply reply = Fetch(Url("/QKAR/Android/common"), row.range);
@@ -170,6 +237,153 @@ TEST_F(ContentServerTest, AnswersByteRanges) {
     Reply empty = Fetch(Url("/QKAR/Android/empty.txt"));
     EXPECT_EQ(empty.status, 200);
     EXPECT_EQ(empty.headers["content-length"], "0");
+}
+
+TEST_F(ContentServerTest, AnswersRawRequestsAndKeepsOnlyWhatHttpKeeps) {
+    const std::string hugeField = "X-Big: " + std::string(20000, 'a') + "\r\n";
+    struct Row {
+        std::string request;
+        std::vector<std::string> statuses;  // the status lines, in order
+        bool closes;                        // the server ends the connection after them
+        std::string ending;                 // how the bytes received end
+    };
+    const Row rows[] = {
+        // Two requests sent at once are answered in turn; HEAD gives no body.
+        {"GET /QKAR/Android.json HTTP/1.1\r\nHost: a\r\n\r\nHEAD /QKAR/Android/common HTTP/1.1\r\n\r\n",
+         {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK"},
+         false,
+         "Content-Length: 1000\r\n\r\n"},
+        {"GET /QKAR/Android.json HTTP/1.0\r\n\r\n", {"HTTP/1.1 200 OK"}, true, R"({"items":[]})"},
+        {"GET /QKAR/Android.json HTTP/1.1\r\nConnection: close\r\n\r\n",
+         {"HTTP/1.1 200 OK"},
+         true,
+         R"({"items":[]})"},
+        {"\r\nGET /vs.php?v=1+2&pn=a%62 HTTP/1.1\r\n\r\n", {"HTTP/1.1 200 OK"}, false, "false"},
+        {"HELLO\r\n\r\n", {"HTTP/1.1 400 Bad Request"}, true, "bad request\n"},
+        {"GET /QKAR/Android.json HTTP/2.0\r\n\r\n", {"HTTP/1.1 400 Bad Request"}, true, "bad request\n"},
+        {"GET /QKAR/Android.json HTTP/1.1\r\nno colon\r\n\r\n",
+         {"HTTP/1.1 400 Bad Request"},
+         true,
+         "bad request\n"},
+        {"GET /QKAR/Android.json HTTP/1.1\r\n" + hugeField + "\r\n",
+         {"HTTP/1.1 431 Request Header Fields Too Large"},
+         true,
+         "too large\n"},
+        // A body is never read, so the connection cannot carry another request after it.
+        {"POST /QKAR/Android.json HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc",
+         {"HTTP/1.1 405 Method Not Allowed"},
+         true,
+         "not allowed\n"},
+        {"GET /QKAR/Android.json HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc",
+         {"HTTP/1.1 200 OK"},
+         true,
+         R"({"items":[]})"},
+    };
+    for (const Row& row : rows) {
+        const std::string name = row.request.substr(0, 40);
+        int fd = Connect(server.Port());
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(SendAll(fd, row.request)) << name;
+        bool closed = false;
+        // Well within the idle time-out, which would end a kept connection too.
+        std::string text = ReadUntilClosed(fd, row.closes ? 2s : 300ms, closed);
+        ::close(fd);
+        std::vector<std::string> statuses;
+        for (size_t at = 0; (at = text.find("HTTP/1.1 ", at)) != std::string::npos; ++at)
+            statuses.push_back(text.substr(at, text.find("\r\n", at) - at));
+        EXPECT_EQ(statuses, row.statuses) << name;
+        EXPECT_EQ(closed, row.closes) << name;
+        EXPECT_TRUE(text.ends_with(row.ending)) << name << "\n" << text.substr(0, 400);
+    }
+    auto lines = LogAfter(1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], R"(GET /QKAR/Android.json range="" 200 12)");
+}
+
+// More clients than the machine has cores send their request a byte a second. The others are
+// answered all the same, and the slow ones are dropped once their read time-out has passed.
+TEST_F(ContentServerTest, ClientsDrippingTheirRequestHoldUpNobodyAndAreDropped) {
+    ContentServer::Timeouts timeouts;
+    timeouts.read = 2s;
+    Restart(timeouts);
+    constexpr size_t kSlow = 20;
+    const std::string head = "GET /QKAR/Android/common HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::vector<int> slow;
+    for (size_t i = 0; i < kSlow; ++i) {
+        int fd = Connect(server.Port());
+        ASSERT_GE(fd, 0);
+        slow.push_back(fd);
+    }
+    const auto start = SteadyClock::now();
+    std::vector<SteadyClock::duration> closedAfter(kSlow, SteadyClock::duration::max());
+    std::thread drip([&] {
+        auto next = start;
+        for (size_t sent = 0; SteadyClock::now() < start + 5s;) {
+            if (SteadyClock::now() >= next) {
+                for (size_t i = 0; i < kSlow; ++i)
+                    if (closedAfter[i] == SteadyClock::duration::max())
+                        ::send(slow[i], &head[sent % head.size()], 1, MSG_NOSIGNAL);
+                ++sent;
+                next += 1s;
+            }
+            std::vector<pollfd> open;
+            std::vector<size_t> which;
+            for (size_t i = 0; i < kSlow; ++i) {
+                if (closedAfter[i] != SteadyClock::duration::max()) continue;
+                open.push_back({slow[i], POLLIN, 0});
+                which.push_back(i);
+            }
+            if (open.empty()) break;
+            if (::poll(open.data(), open.size(), 20) <= 0) continue;
+            for (size_t k = 0; k < open.size(); ++k) {
+                if (!open[k].revents) continue;
+                char buffer[512];
+                if (::recv(open[k].fd, buffer, sizeof buffer, 0) <= 0)
+                    closedAfter[which[k]] = SteadyClock::now() - start;
+            }
+        }
+        for (int fd : slow) ::close(fd);
+    });
+    std::this_thread::sleep_for(300ms);
+    const auto asked = SteadyClock::now();
+    Reply reply = Fetch(Url("/QKAR/Android/common"));
+    const auto waited = SteadyClock::now() - asked;
+    drip.join();
+    RecordProperty("normal_client_ms", static_cast<int>(Milliseconds(waited)));
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, Pattern(1000));
+    EXPECT_LT(waited, 1s) << Milliseconds(waited) << " ms";
+    for (size_t i = 0; i < kSlow; ++i) {
+        ASSERT_NE(closedAfter[i], SteadyClock::duration::max())
+            << "slow client " << i << " is still connected";
+        EXPECT_GE(closedAfter[i], 1500ms) << "slow client " << i;
+        EXPECT_LE(closedAfter[i], 3500ms) << "slow client " << i;
+    }
+}
+
+TEST_F(ContentServerTest, AClientThatStopsReadingIsDroppedByTheWriteTimeOut) {
+    ContentServer::Timeouts timeouts;
+    timeouts.write = 500ms;
+    Restart(timeouts);
+    // Far more than the socket buffers of both ends hold.
+    const size_t size = 24u << 20;
+    WriteFile(root / "QKAR/Android/big", std::string(size, 'b'));
+    int fd = Connect(server.Port(), 4096);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(fd, "GET /QKAR/Android/big HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    std::this_thread::sleep_for(100ms);
+    const auto asked = SteadyClock::now();
+    Reply other = Fetch(Url("/QKAR/Android.json"));
+    EXPECT_LT(SteadyClock::now() - asked, 1s);
+    EXPECT_EQ(other.status, 200);
+
+    std::this_thread::sleep_for(1500ms);
+    bool closed = false;
+    std::string text = ReadUntilClosed(fd, 3s, closed);
+    ::close(fd);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(text.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_LT(text.size(), size);
 }
 
 TEST(ContentServerPackages, AnswersAnEditionsTrackingDataPackage) {

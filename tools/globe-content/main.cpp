@@ -50,7 +50,8 @@ pack   Turns the source tree SRC into the content tree under OUT:
 
 serve  Serves DIR (the OUT of pack) on http://127.0.0.1:N/ (N is 8642 unless --port says
        otherwise; 0 picks a free port), with byte ranges. Prints the base address for the app,
-       then one line per request. Stops on Ctrl-C (SIGINT) or SIGTERM.
+       then one line per request. Stops on Ctrl-C (SIGINT) or SIGTERM. A client has 5 s to
+       send a request head and 5 s for each part of an answer it takes before it is dropped.
        It also stands in for the version service: /vs.php and /Services/version/vs.php answer
        the whole text of DIR/Services/version.txt ("false", nothing newer, without that file),
        /qkServices/jsp/app.jsp is a small download page, and / stands in for the maker's page
