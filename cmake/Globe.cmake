@@ -1,11 +1,19 @@
 # Target helpers: one static library per folder, tests beside their code.
 
 set(GLOBE_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# A field that hides a base's field of the same name is read by one side only; clang says so.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND GLOBE_WARNINGS -Wshadow-field)
+endif()
 set(GLOBE_RESOURCES_DIR "${PROJECT_SOURCE_DIR}/resources")
 
 if(GLOBE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(GLOBE_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # globe_library(NAME [DIRS extra-folder...] [REGISTERS function] DEPS dep...)

@@ -1,6 +1,6 @@
 #include "platform/ui/Selectable.h"
 
-#include "platform/core/render/DocumentKeys.h"
+#include "platform/core/DocumentKeys.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/TextLayout.h"
 
 #include "platform/core/Engine.h"
-#include "platform/ui/TestTextMetrics.h"
+#include "platform/ui/HeadlessTextMetrics.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ std::vector<TextLine> TextLayout::BreakLines(std::u32string_view text, float max
 
 std::shared_ptr<TextLayout> TextLayout::Current() {
     auto& setting = Engine::Current().Service<TextLayoutSetting>();
-    if (!setting.layout) setting.layout = std::make_shared<TestTextMetrics>();
+    if (!setting.layout) setting.layout = std::make_shared<HeadlessTextMetrics>();
     return setting.layout;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/TestTextMetrics.h"
+#include "platform/ui/HeadlessTextMetrics.h"
 #include "platform/ui/Utf8.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // Breaks `text` at `width` with the test metrics (size 10: CJK 10, letters 5, spaces 3) and
 // returns the lines as UTF-8 strings.
 std::vector<std::string> Lines(const std::string& text, float width) {
-    TestTextMetrics metrics;
+    HeadlessTextMetrics metrics;
     std::u32string chars = Utf8::Decode(text);
     std::vector<std::string> out;
     for (const TextLine& line : metrics.BreakLines(chars, width, nullptr, 10))
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
 
 TEST(TextLayout, LineStartsCountCodePointsAndWidthsLeaveOutHangingSpaces) {
-    TestTextMetrics metrics;
+    HeadlessTextMetrics metrics;
     std::u32string chars = Utf8::Decode("中文 ab cd");
     auto lines = metrics.BreakLines(chars, 33, nullptr, 10);
     ASSERT_EQ(lines.size(), 2u);
@@ -72,8 +72,8 @@ TEST(TextLayout, LineStartsCountCodePointsAndWidthsLeaveOutHangingSpaces) {
     EXPECT_FLOAT_EQ(lines[1].width, 10);
 }
 
-TEST(TestTextMetrics, AdvancesFollowTheDocumentedTable) {
-    TestTextMetrics m;
+TEST(HeadlessTextMetrics, AdvancesFollowTheDocumentedTable) {
+    HeadlessTextMetrics m;
     struct Row {
         char32_t c;
         float advance;

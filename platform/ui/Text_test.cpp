@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/TestTextMetrics.h"
+#include "platform/ui/HeadlessTextMetrics.h"
 #include "platform/ui/UITestHelpers.h"
 
 namespace {
@@ -83,7 +83,7 @@ TEST_F(TextWidget, UsesTheLayoutSetForTheEngine) {
     EXPECT_EQ(t->lineCount(), 1);  // 6 x 5 with the test metrics
     TextLayout::Set(std::make_shared<MonospaceMetrics>());
     EXPECT_EQ(t->lineCount(), 2);  // 6 x 10
-    TextLayout::Set(std::make_shared<TestTextMetrics>());
+    TextLayout::Set(std::make_shared<HeadlessTextMetrics>());
     EXPECT_EQ(t->lineCount(), 1);
 }
 

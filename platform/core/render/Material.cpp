@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/core/render/DocumentKeys.h"
+#include "platform/core/DocumentKeys.h"
 
 namespace {
 struct ShaderProperties {

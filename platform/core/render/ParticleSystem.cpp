@@ -5,7 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/core/render/DocumentKeys.h"
+#include "platform/core/DocumentKeys.h"
 
 GLOBE_REGISTER(ParticleSystem, [](auto& t) {
     t.Field("main", &ParticleSystem::main);

@@ -1,6 +1,7 @@
 #pragma once
-// Deterministic glyph metrics, so that line breaking can be tested without a font. The font and
-// the style are ignored. Advances, as a fraction of the size:
+// The headless text metrics: deterministic glyph advances, so that line breaking is the same on
+// every machine and can be tested without a font. The font and the style are ignored. Advances,
+// as a fraction of the size:
 //
 //   full-width characters (TextLayout::IsFullWidth: CJK, kana, hangul, full-width forms)  1.0
 //   space U+0020, no-break space U+00A0                                                   0.3
@@ -9,7 +10,7 @@
 //   control characters                                                                     0
 #include "platform/ui/TextLayout.h"
 
-class TestTextMetrics : public TextLayout {
+class HeadlessTextMetrics : public TextLayout {
 public:
     float Advance(char32_t c, const Font* font, int size, FontStyle style) const override;
 };

@@ -1,4 +1,4 @@
-#include "platform/core/render/DocumentKeys.h"
+#include "platform/core/DocumentKeys.h"
 
 bool ReadDocumentKeys(const nlohmann::json& j, DocumentContext& ctx, const char* what,
                       const DocumentKeyReaders& keys) {

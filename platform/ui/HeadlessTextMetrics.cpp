@@ -1,8 +1,8 @@
-#include "platform/ui/TestTextMetrics.h"
+#include "platform/ui/HeadlessTextMetrics.h"
 
 #include <string_view>
 
-float TestTextMetrics::Advance(char32_t c, const Font*, int size, FontStyle) const {
+float HeadlessTextMetrics::Advance(char32_t c, const Font*, int size, FontStyle) const {
     constexpr std::u32string_view kNarrow = U".,:;!?'\"`|()[]{}";
     float s = static_cast<float>(size);
     if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0;
