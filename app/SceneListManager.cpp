@@ -135,6 +135,8 @@ void SceneListManager::GoBack() {
 
 void SceneListManager::DeviceBackKeyStep() {
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
+    // The tracking data overlay takes the back key itself: it closes, the screen below stays.
+    if (SceneManager::GetSceneByName(Constants::SCENE_AR_DATA_DOWNLOADER)) return;
     if (GetCurrentSeceneName() == Constants::SCENE_START)
         Application::Quit();
     else

@@ -1,7 +1,8 @@
 #include "ar/ARDataDownloaderUI.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
-#include <vector>
 
 #include "app/Constants.h"
 #include "app/PathManager.h"
@@ -12,6 +13,7 @@
 #include "framework/ButtonController.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -22,9 +24,13 @@ GLOBE_REGISTER(ARDataDownloaderUI, [](auto& t) {
     t.Field("CompletedPanel", &ARDataDownloaderUI::CompletedPanel);
     t.Field("OkToDownload", &ARDataDownloaderUI::OkToDownload);
     t.Field("OkToCompleted", &ARDataDownloaderUI::OkToCompleted);
+    t.Field("CloseButton", &ARDataDownloaderUI::CloseButton);
     t.Field("Progress", &ARDataDownloaderUI::Progress);
     t.Field("skuNameText", &ARDataDownloaderUI::skuNameText);
     t.Field("messageText", &ARDataDownloaderUI::messageText);
+    t.Field("stallTimeout", &ARDataDownloaderUI::stallTimeout);
+    t.Field("packageTimeout", &ARDataDownloaderUI::packageTimeout);
+    t.Field("maxPackageBytes", &ARDataDownloaderUI::maxPackageBytes);
 });
 
 namespace {
@@ -128,23 +134,38 @@ void ARDataDownloaderUI::Start() {
     bind(OkToDownload, "OkToDownload", [self] {
         if (ARDataDownloaderUI* ui = self.Get()) ui->OnDownloadClick();
     });
+    bind(CloseButton, "CloseButton", [self] {
+        if (ARDataDownloaderUI* ui = self.Get()) ui->OnCloseClick();
+    });
 }
 
 void ARDataDownloaderUI::Update() {
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        OnCloseClick();
+        return;
+    }
+    if (m_downloader) m_downloader->Update();
     if (Image* bar = Progress.Get()) bar->set_fillAmount(m_shared->progress);
     TaskQueue::Factory next;
     if (m_shared->queue.TryTake(next)) StartTask(next(*this));
 }
 
 void ARDataDownloaderUI::OnDestroy() {
-    // Cancels the transfer and waits for a notification that is under way.
+    StopWork();
+}
+
+void ARDataDownloaderUI::StopWork() {
+    // Cancels the transfer, and waits for an unpacking under way: it writes beside the data folder.
     m_downloader.reset();
+    if (m_unpacker.joinable()) m_unpacker.join();
 }
 
 void ARDataDownloaderUI::ShowPanels(bool home, bool downloading, bool completed) {
     if (GameObject* panel = HomePanel.Get()) panel->SetActive(home);
     if (GameObject* panel = DownloadingPanel.Get()) panel->SetActive(downloading);
     if (GameObject* panel = CompletedPanel.Get()) panel->SetActive(completed);
+    // Once the data is there the way on is the completion button.
+    if (GameObject* close = CloseButton.Get()) close->SetActive(!completed);
 }
 
 void ARDataDownloaderUI::OnDownloadClick() {
@@ -165,12 +186,35 @@ void ARDataDownloaderUI::OnDownloadClick() {
 
     const std::string url = Constants::AR_DATA_URL() + "/" + sku + ".k";
     std::shared_ptr<Shared> shared = m_shared;
-    const std::string folder = saveFolder;
-    m_downloader = std::make_unique<ARDataDownloader>(url);
+    m_downloader = std::make_unique<ARDataDownloader>(url, ARDataManager::GetPackageDownloadPath(sku));
+    m_downloader->stallTimeout = stallTimeout;
+    m_downloader->timeout = packageTimeout;
+    m_downloader->maxBytes = maxPackageBytes;
     m_downloader->OnDownloading = [shared](float v) { shared->progress = v * kDownloadShare; };
-    m_downloader->OnDownloaded = [shared, folder, url](std::vector<uint8_t> bytes) {
+    Ref<ARDataDownloaderUI> self(this);
+    m_downloader->OnDownloaded = [self](const std::string& packagePath) {
+        if (ARDataDownloaderUI* ui = self.Get()) ui->StartUnpacking(packagePath);
+    };
+    m_downloader->OnFailed = [shared, url](const std::string& error) {
+        std::string why = "download of " + url + " failed: " + error;
+        shared->queue.Post([why](ARDataDownloaderUI& ui) { return ui.BackHome(why); });
+    };
+    m_downloader->Download();
+    ShowPanels(false, true, false);
+}
+
+void ARDataDownloaderUI::StartUnpacking(const std::string& packagePath) {
+    std::shared_ptr<Shared> shared = m_shared;
+    const std::string folder = saveFolder;
+    const std::string url = m_downloader ? m_downloader->url : std::string();
+    if (m_unpacker.joinable()) m_unpacker.join();
+    // Off the main thread: a large package takes a while, and the frames go on meanwhile.
+    m_unpacker = std::thread([shared, folder, url, packagePath] {
         std::string error;
-        if (UnPacker::Unpack(bytes, folder, &error)) {
+        bool unpacked = UnPacker::UnpackFile(packagePath, folder, &error, &ARDataManager::CheckDataFolder);
+        std::error_code ec;
+        std::filesystem::remove(packagePath, ec);
+        if (unpacked) {
             shared->progress = 1;
             shared->queue.Post([](ARDataDownloaderUI& ui) { return ui.ShowCompleted(); });
             return;
@@ -180,13 +224,7 @@ void ARDataDownloaderUI::OnDownloadClick() {
             ARDataManager::TryClearSkuData(ui.SKU());
             return ui.BackHome(why);
         });
-    };
-    m_downloader->OnFailed = [shared, url](const std::string& error) {
-        std::string why = "download of " + url + " failed: " + error;
-        shared->queue.Post([why](ARDataDownloaderUI& ui) { return ui.BackHome(why); });
-    };
-    m_downloader->Download();
-    ShowPanels(false, true, false);
+    });
 }
 
 Task ARDataDownloaderUI::BuiltinDownload() {
@@ -210,6 +248,20 @@ Task ARDataDownloaderUI::BackHome(std::string why) {
     ShowPanels(true, false, false);
     if (Text* message = messageText.Get()) message->text = failedMessage;
     co_return;
+}
+
+void ARDataDownloaderUI::OnCloseClick() {
+    if (m_completed) return;
+    if (GameObject* panel = CompletedPanel.Get(); panel && panel->activeSelf()) return;
+    m_completed = true;
+    StopWork();
+    const std::string sku = SKU();
+    std::error_code ec;
+    std::filesystem::remove(ARDataManager::GetPackageDownloadPath(sku), ec);
+    // The folder made on opening, unless data was there before.
+    ARDataManager::TryClearSkuData(sku);
+    OnUIComplete() = nullptr;
+    SceneListManager::UnloadSceneAsync(Constants::SCENE_AR_DATA_DOWNLOADER);
 }
 
 void ARDataDownloaderUI::OnCompletedClick() {

@@ -1,25 +1,31 @@
 #pragma once
 // The overlay scene "ARDataDownloader": asks whether to fetch an edition's tracking data, shows the
-// progress, unpacks the package and stores the chosen edition. Download notifications arrive on a
-// worker thread; they only write `currentProgress` and unpack, and every change of the panels goes
-// through `MainThreadQueue`, one task per frame.
+// progress, unpacks the package and stores the chosen edition. The package is downloaded into a file
+// (ARDataDownloader, with its limits) and unpacked from it on a worker thread, which only writes
+// `currentProgress` and the files; every change of the panels goes through `MainThreadQueue`, one
+// task per frame. The files are accepted only when they check out (ARDataManager::CheckDataFolder),
+// so damaged data never counts as an edition's.
 //
 // A failed download or unpack brings the home panel back with `failedMessage` in `messageText`,
-// so the user can try again.
+// so the user can try again. The close button and the back key leave at any time before the data
+// is complete: the download stops, nothing is stored and the overlay goes, uncovering the screen
+// it was opened from.
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
+#include "ar/ARDataDownloader.h"
 #include "ar/FromSource.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Task.h"
 
-class ARDataDownloader;
 class Image;
 class Text;
 
@@ -56,9 +62,16 @@ public:
     Ref<GameObject> CompletedPanel;
     Ref<GameObject> OkToDownload;
     Ref<GameObject> OkToCompleted;
+    Ref<GameObject> CloseButton;  // shown with the home and the downloading panel
     Ref<Image> Progress;
     Ref<Text> skuNameText;  // the edition's name on the home panel (optional)
     Ref<Text> messageText;  // the failure message on the home panel (optional)
+
+    // The download's limits (ARDataDownloader): seconds without a byte, seconds for the whole
+    // package, the largest package taken.
+    int stallTimeout = ARDataDownloader::kStallTimeout;
+    int packageTimeout = ARDataDownloader::kTimeout;
+    int64_t maxPackageBytes = ARDataDownloader::kMaxPackageBytes;
 
     std::string saveFolder;
     float currentProgress() const { return m_shared->progress; }
@@ -79,6 +92,8 @@ public:
 
     void OnDownloadClick();
     void OnCompletedClick();
+    // The close button and the back key.
+    void OnCloseClick();
 
     void Awake() override;
     void Start() override;
@@ -93,6 +108,8 @@ private:
     };
 
     void ShowPanels(bool home, bool downloading, bool completed);
+    void StartUnpacking(const std::string& packagePath);
+    void StopWork();
     Task BuiltinDownload();
     Task ShowCompleted();
     Task BackHome(std::string why);
@@ -100,6 +117,7 @@ private:
 
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
     std::unique_ptr<ARDataDownloader> m_downloader;
+    std::thread m_unpacker;
     bool m_busy = false;       // a download (or the built-in wait) is under way
-    bool m_completed = false;  // the completion button already ran
+    bool m_completed = false;  // the completion or the close button already ran
 };

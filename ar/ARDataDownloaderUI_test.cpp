@@ -108,6 +108,11 @@ TEST_F(ARDataDownloaderUITest, OpensOnlyWhenTheDataIsMissingAndRefusesCodesThatL
         {"../x", true, false},
         {"a\\b", true, false},
         {std::string("M7\0", 3), true, false},
+        // Would change the request's path: a query, a fragment, an escape, a space.
+        {"M7001AR?x", true, false},
+        {"M7001AR#x", true, false},
+        {"%2e%2e", true, false},
+        {"M7001 AR", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sku);
@@ -174,7 +179,7 @@ TEST_F(ARDataDownloaderUITest, AForcedBuiltInEditionCompletesAfterAShortWaitWith
 }
 
 TEST_F(ARDataDownloaderUITest, DownloadsAndUnpacksWithTheBarBelow95PercentUntilTheDataIsThere) {
-    std::vector<uint8_t> package = SamplePackage(16 << 20);
+    std::vector<uint8_t> package = SamplePackage(1 << 20);
     Serve("M7001AR", package);
     ARDataDownloaderUI* ui = Open(FromSource::Main, "M7001AR");
     ASSERT_NE(ui, nullptr);
@@ -195,7 +200,8 @@ TEST_F(ARDataDownloaderUITest, DownloadsAndUnpacksWithTheBarBelow95PercentUntilT
     EXPECT_EQ(PanelsShown(), "completed");
     EXPECT_FLOAT_EQ(ui->currentProgress(), 1);
     EXPECT_TRUE(ARDataManager::IsSkuDataExists("M7001AR"));
-    EXPECT_EQ(fs::file_size(ARDataManager::GetSkuDataSetPath("M7001AR")), 16u << 20);
+    EXPECT_EQ(fs::file_size(ARDataManager::GetSkuDataSetPath("M7001AR")), SampleDataset(1 << 20).features.size());
+    EXPECT_FALSE(fs::exists(ARDataManager::GetPackageDownloadPath("M7001AR"))) << "the package file goes";
     EXPECT_EQ(server.FileRequests(), std::vector<std::string>{"QKAR/Data/M7001AR.k"});
 }
 
@@ -251,6 +257,126 @@ TEST_F(ARDataDownloaderUITest, ABrokenPackageReturnsHomeAndLeavesNoPartOfAnEditi
     for (const auto& e : fs::directory_iterator(dataDir))
         EXPECT_EQ(e.path().filename().string().find(".M7005AR."), std::string::npos)
             << "left behind: " << e.path();
+}
+
+// Packages that unpack, but whose files the app could not use, must not become the edition's data.
+TEST_F(ARDataDownloaderUITest, APackageWithUnusableFilesIsNotTakenAsTheEdition) {
+    const TestDataset dataset = SampleDataset();
+    const std::vector<uint8_t> json = Bytes(R"({"items":[]})");
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> package;
+        const char* error;
+    } cases[] = {
+        {"all empty", MakePackage({TestSection{}, TestSection{}, TestSection{}}), "app.json is not JSON"},
+        {"placement data not JSON", MakePackage({TestSection{Bytes("items"), 1}, TestSection{Bytes(dataset.xml), 2},
+                                                 TestSection{dataset.features, 3}}),
+         "app.json is not JSON"},
+        {"description not XML", MakePackage({TestSection{json, 1}, TestSection{Bytes("<Tracking"), 2},
+                                             TestSection{dataset.features, 3}}),
+         "app.xml"},
+        {"feature file empty",
+         MakePackage({TestSection{json, 1}, TestSection{Bytes(dataset.xml), 2}, TestSection{{}, 3}}), "app.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logs.clear();
+        Serve("M7006AR", c.package);
+        ASSERT_NE(Open(FromSource::Main, "M7006AR"), nullptr);
+        PressDownload();
+        ASSERT_TRUE(RunUntil([&] { return Shown(kHome) && MessageText() != ""; })) << PanelsShown();
+        EXPECT_EQ(MessageText(), ARDataDownloaderUI::failedMessage);
+        EXPECT_NE(logs.find("cannot be unpacked: " + dataDir + "/.M7006AR/" + std::string(c.error).substr(0, 8)),
+                  std::string::npos)
+            << logs;
+        EXPECT_NE(logs.find(c.error), std::string::npos) << logs;
+        EXPECT_FALSE(ARDataManager::IsSkuDataExists("M7006AR"));
+        EXPECT_FALSE(fs::exists(dataDir + "/.M7006AR"));
+        ASSERT_TRUE(SceneManager::UnloadSceneAsync("ARDataDownloader"));
+        StepFrames(2);
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dataDir)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"globe.conf"}) << "no staging folder, no package file";
+}
+
+// A server that sends a byte now and then never stalls, but the whole package has a time limit.
+TEST_F(ARDataDownloaderUITest, ADripFeedingServerEndsInTheFailureMessageAfterThePackageLimit) {
+    std::ofstream(dataDir + "/globe.conf") << "content-url = " << server.Url("/drip/100000/200/QKAR") << "\n";
+    ServiceSettings::Current().Reload();
+    ARDataDownloaderUI* ui = Open(FromSource::Main, "M7001AR");
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->stallTimeout, 30);
+    ui->packageTimeout = 2;
+    PressDownload();
+    EXPECT_EQ(PanelsShown(), "downloading ");
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(RunUntil([&] { return Shown(kHome); }, 8)) << PanelsShown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(MessageText(), ARDataDownloaderUI::failedMessage);
+    EXPECT_NE(logs.find("failed: Request timeout"), std::string::npos) << logs;
+    EXPECT_FALSE(fs::exists(ARDataManager::GetPackageDownloadPath("M7001AR")));
+}
+
+// The overlay is never a dead end: before the data is there, the close button and the back key
+// leave it, stop the download, store nothing and uncover the screen it was opened from.
+TEST_F(ARDataDownloaderUITest, TheCloseButtonAndTheBackKeyLeaveAtAnyPointBeforeTheDataIsThere) {
+    enum class Stage { Home, Downloading, Failed };
+    struct Case {
+        const char* what;
+        Stage stage;
+        bool backKey;
+    } cases[] = {
+        {"home, button", Stage::Home, false},          {"home, back key", Stage::Home, true},
+        {"downloading, button", Stage::Downloading, false}, {"downloading, back key", Stage::Downloading, true},
+        {"failed, button", Stage::Failed, false},      {"failed, back key", Stage::Failed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string base = c.stage == Stage::Downloading ? "/drip/100000/200/QKAR" : "/files/QKAR";
+        std::ofstream(dataDir + "/globe.conf") << "content-url = " << server.Url(base) << "\n";
+        ServiceSettings::Current().Reload();
+        int completions = 0;
+        const std::string below = SceneManager::GetActiveSceneName();
+        ARDataDownloaderUI* ui = Open(FromSource::Active, "M7007AR", false, [&] { ++completions; });
+        ASSERT_NE(ui, nullptr);
+        if (c.stage != Stage::Home) {
+            PressDownload();  // nothing served at /files: it fails
+            if (c.stage == Stage::Failed)
+                ASSERT_TRUE(RunUntil([&] { return Shown(kHome) && MessageText() != ""; })) << PanelsShown();
+            else
+                ASSERT_EQ(PanelsShown(), "downloading ");
+        }
+        EXPECT_TRUE(Shown("ARDataDownloaderCanvas/CloseButton"));
+        if (c.backKey) {
+            PressKey(KeyCode::Escape);
+        } else {
+            Click("ARDataDownloaderCanvas/CloseButton");
+            StepSeconds(0.3);
+        }
+        StepFrames(2);
+        EXPECT_EQ(SceneManager::GetSceneByName("ARDataDownloader"), nullptr);
+        EXPECT_EQ(SceneManager::GetActiveSceneName(), below) << "no scene change";
+        EXPECT_EQ(completions, 0);
+        EXPECT_FALSE(ARDataDownloaderUI::OnUIComplete());
+        EXPECT_FALSE(PlayerPrefs::HasKey(Constants::EARTHTYPE));
+        // The stopped transfer lets go of its file on the network thread.
+        EXPECT_TRUE(RunUntil([&] { return !fs::exists(ARDataManager::GetPackageDownloadPath("M7007AR")); }, 5));
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(dataDir)) left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"globe.conf"}) << "no edition folder, no package file";
+    }
+}
+
+TEST_F(ARDataDownloaderUITest, TheCloseButtonGivesWayToTheCompletionButtonOnceTheDataIsThere) {
+    ASSERT_NE(Open(FromSource::Main, "ZZQ", true), nullptr);
+    PressDownload();
+    StepSeconds(0.15);
+    ASSERT_EQ(PanelsShown(), "completed");
+    EXPECT_FALSE(Shown("ARDataDownloaderCanvas/CloseButton"));
+    PressKey(KeyCode::Escape);
+    StepFrames(2);
+    EXPECT_EQ(PanelsShown(), "completed") << "the back key does not throw the data away";
 }
 
 // Who opened the overlay decides where the completion button leads.

@@ -26,8 +26,9 @@ public:
     // The code for a stored built-in dataset name; anything else unchanged.
     static std::string TryFixName(const std::string& sku);
 
-    // Whether `sku` can name a folder inside the data folder: not empty, no path separator, not
-    // "." or "..". Every path function below answers empty text for a code that cannot.
+    // Whether `sku` is a code the app takes at all: not empty, letters, digits, "-" and "_" only,
+    // so that it names one folder inside the data folder and goes into a request path as it is.
+    // Every path function below answers empty text for a code that is not.
     static bool IsSafeSku(const std::string& sku);
     static std::string GetStorageFolder(const std::string& sku);
     static std::string GetSkuDataConfigPath(const std::string& sku);  // app.json
@@ -35,6 +36,18 @@ public:
     static std::string GetSkuDataXmlPath(const std::string& sku);     // app.xml
 
     static bool IsSkuDataExists(const std::string& sku);
+    // Whether the three files in `folder` are data the app can use: "app.json" is placement data,
+    // "app.xml" a dataset description naming "app.dat", and the two a well-formed dataset. False
+    // with `error` naming the file and what is wrong.
+    static bool CheckDataFolder(const std::string& folder, std::string& error);
     // Removes the edition's folder when it is empty; every failure is ignored.
     static void TryClearSkuData(const std::string& sku);
+
+    // Where the package of an edition is downloaded to before it is unpacked; beside the edition's
+    // folder, named like the unpacker's staging folders so that one clean-up covers both.
+    static std::string GetPackageDownloadPath(const std::string& sku);
+    // Clears what an interrupted download or unpack left in the data folder: staging folders and
+    // package files (".{code}.unpack-*") go; an edition folder moved aside for its replacement
+    // (".{code}.old-*") goes back when the new one never took its place, else goes too.
+    static void RemoveLeftoverStaging();
 };

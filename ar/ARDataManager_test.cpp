@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+
+#include "ar/TestPackage.h"
+#include "testing/TestFiles.h"
 
 #include "testing/EngineFixture.h"
 
@@ -75,14 +79,15 @@ TEST_F(ARDataManagerTest, EachEditionHasAHiddenFolderInTheDataFolder) {
     EXPECT_EQ(ARDataManager::GetSkuDataConfigPath("M7001AR"), dataDir + "/.M7001AR/app.json");
     EXPECT_EQ(ARDataManager::GetSkuDataXmlPath("M7001AR"), dataDir + "/.M7001AR/app.xml");
     EXPECT_EQ(ARDataManager::GetSkuDataSetPath("M7001AR"), dataDir + "/.M7001AR/app.dat");
-    // A leading dot or a dot inside still names a folder of its own.
-    EXPECT_EQ(ARDataManager::GetStorageFolder(".x"), dataDir + "/..x");
-    EXPECT_EQ(ARDataManager::GetStorageFolder("a..b"), dataDir + "/.a..b");
+    EXPECT_EQ(ARDataManager::GetStorageFolder("new_Globe-2"), dataDir + "/.new_Globe-2");
 }
 
-TEST_F(ARDataManagerTest, CodesThatWouldLeaveTheDataFolderAreRefused) {
-    const std::string refused[] = {"",     "/",   "\\",   ".",    "..",
-                                   "../x", "a/b", "a\\b", "/etc", std::string("a\0b", 3)};
+// Only letters, digits, "-" and "_": a code names one folder and goes into a request path as it is.
+TEST_F(ARDataManagerTest, CodesWithAnyOtherCharacterAreRefused) {
+    const std::string refused[] = {"",     "/",    "\\",   ".",       "..",        "../x",
+                                   "a/b",  "a\\b", "/etc", ".x",      "a..b",      "M7001AR.k",
+                                   "a b",  "a?b",  "a#b",  "%2e%2e", "M7001AR\n", std::string("a\0b", 3),
+                                   "球"};
     // A file where a refused code would point, so that nothing can count it as data.
     fs::create_directories(dataDir);
     for (const std::string& sku : refused) {
@@ -128,6 +133,72 @@ TEST_F(ARDataManagerTest, ClearingRemovesOnlyAnEmptyFolder) {
     WriteEditionFiles("M7003AR", {"app.json", "app.xml", "app.dat"});
     ARDataManager::TryClearSkuData("M7003AR");
     EXPECT_TRUE(ARDataManager::IsSkuDataExists("M7003AR"));
+}
+
+// Data that is there but unusable must never count as an edition's.
+TEST_F(ARDataManagerTest, OnlyParsingPlacementDataAndAWellFormedDatasetPassTheCheck) {
+    const TestDataset dataset = SampleDataset(3);
+    const std::string json = R"({"items":[{"module":"dinosaur","trackerName":"Earth_0","scale":1}]})";
+    const std::string dat(dataset.features.begin(), dataset.features.end());
+    const std::vector<uint8_t> other = SampleDataset(4).features;
+    std::string renamed = dataset.xml;
+    renamed.replace(renamed.find("app.dat"), 7, "other.dat");
+    struct Case {
+        const char* what;
+        std::string json, xml, dat;
+        const char* error;  // empty: passes
+    } cases[] = {
+        {"good", json, dataset.xml, dat, ""},
+        {"no items", "{}", dataset.xml, dat, ""},
+        {"empty placement data", "", dataset.xml, dat, "app.json is not JSON"},
+        {"placement data not an object", "[1]", dataset.xml, dat, "app.json is not a JSON object"},
+        {"placement item of the wrong kind", R"({"items":[{"scale":"big"}]})", dataset.xml, dat,
+         "items[0].scale is not a number"},
+        {"empty description", json, "", dat, "app.xml"},
+        {"description naming another file", json, renamed, dat, "other.dat"},
+        {"empty feature file", json, dataset.xml, "", "app.dat"},
+        {"feature file short by a byte", json, dataset.xml, dat.substr(0, dat.size() - 1), "app.dat"},
+        {"feature file of another dataset", json, dataset.xml,
+         std::string(other.begin(), other.end()), "app.dat"},
+    };
+    const std::string folder = dataDir + "/.M7001AR";
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(folder + "/app.json", c.json);
+        WriteFile(folder + "/app.xml", c.xml);
+        WriteFile(folder + "/app.dat", c.dat);
+        std::string error;
+        bool passes = ARDataManager::CheckDataFolder(folder, error);
+        EXPECT_EQ(passes, *c.error == 0) << error;
+        if (*c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_NE(error.find(folder), std::string::npos) << "the error names the file: " << error;
+        }
+    }
+}
+
+// What a crash in the middle of a download or an unpack leaves beside the editions' folders.
+TEST_F(ARDataManagerTest, LeftoversOfAnInterruptedUnpackAreClearedAndAMovedEditionComesBack) {
+    WriteFile(dataDir + "/.M7001AR.unpack-a1B2c3/app.json", "{}");
+    WriteFile(dataDir + "/.M7001AR.unpack-package.k", "partial");
+    // Moved aside for a replacement that never arrived: it is the only copy.
+    WriteFile(dataDir + "/.M7002AR.old-x9Y8z7/app.dat", "kept");
+    // Moved aside and replaced: the replacement stands.
+    WriteFile(dataDir + "/.M7003AR.old-q1W2e3/app.dat", "old");
+    WriteFile(dataDir + "/.M7003AR/app.dat", "new");
+    // Not ours: no code the app takes, or no marker.
+    WriteFile(dataDir + "/.a.b.unpack-zzzzzz/f", "x");
+    WriteFile(dataDir + "/.M7004AR/app.dat", "x");
+    WriteFile(dataDir + "/AssetBundles/mainfest.json", "{}");
+
+    ARDataManager::RemoveLeftoverStaging();
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dataDir)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".M7002AR", ".M7003AR", ".M7004AR", ".a.b.unpack-zzzzzz",
+                                              "AssetBundles"}));
+    EXPECT_EQ(ReadFile(dataDir + "/.M7002AR/app.dat"), "kept");
+    EXPECT_EQ(ReadFile(dataDir + "/.M7003AR/app.dat"), "new");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -30,21 +32,26 @@ bool WriteFile(const fs::path& path, const uint8_t* data, size_t size) {
     return !out.fail();
 }
 
-}  // namespace
+// Copies `n` bytes from `offset` of the package into `out`; false when they cannot be read.
+using ReadAt = std::function<bool(uint64_t offset, uint8_t* out, size_t n)>;
 
-bool UnPacker::ReadSections(const uint8_t* data, size_t size, std::array<Section, 3>& sections,
-                            std::string& error) {
+bool ReadSectionsFrom(uint64_t total, const ReadAt& read, std::array<UnPacker::Section, 3>& sections,
+                      std::string& error) {
     // All sums in 64 bits against the size, so that no length can wrap an offset round.
-    const uint64_t total = size;
     uint64_t offset = 0;
     for (size_t i = 0; i < sections.size(); ++i) {
-        std::string which = "section " + std::to_string(i + 1) + " (" + kFileNames[i] + ")";
+        std::string which = "section " + std::to_string(i + 1) + " (" + UnPacker::kFileNames[i] + ")";
+        uint8_t header[5];
         if (offset > total || total - offset < 5) {
             error = which + ": its header at offset " + std::to_string(offset) +
                     " runs past the end of the " + std::to_string(total) + "-byte package";
             return false;
         }
-        int32_t length = ReadInt32LE(data + offset);
+        if (!read(offset, header, sizeof header)) {
+            error = which + ": its header at offset " + std::to_string(offset) + " cannot be read";
+            return false;
+        }
+        int32_t length = ReadInt32LE(header);
         if (length < 0) {
             error = which + ": negative length " + std::to_string(length) + " at offset " +
                     std::to_string(offset);
@@ -56,26 +63,38 @@ bool UnPacker::ReadSections(const uint8_t* data, size_t size, std::array<Section
                     " runs past the end of the " + std::to_string(total) + "-byte package";
             return false;
         }
-        sections[i] = Section{start, static_cast<uint32_t>(length), data[offset + 4]};
+        sections[i] = UnPacker::Section{start, static_cast<uint32_t>(length), header[4]};
         offset = start + static_cast<uint64_t>(length);
     }
     return true;
 }
 
-std::vector<uint8_t> UnPacker::GetRange(const std::vector<uint8_t>& bytes, int64_t start, int64_t length) {
-    if (start < 0 || length < 0 || static_cast<uint64_t>(start) > bytes.size() ||
-        static_cast<uint64_t>(length) > bytes.size() - static_cast<uint64_t>(start))
-        return {};
-    return std::vector<uint8_t>(bytes.begin() + start, bytes.begin() + start + length);
+// Writes one section, un-XORed, to `path`: the placement data as text, the others a block at a time.
+bool WriteSection(const ReadAt& read, const UnPacker::Section& section, bool isText, const fs::path& path) {
+    if (isText) {
+        std::vector<uint8_t> bytes(section.length);
+        if (!bytes.empty() && !read(section.dataOffset, bytes.data(), bytes.size())) return false;
+        UnPacker::UnPackBytes(bytes, section.key);
+        // Malformed UTF-8 is written as replacement characters.
+        std::string text = Utf8::Encode(
+            Utf8::Decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+        return WriteFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::vector<uint8_t> block;
+    for (uint64_t done = 0; done < section.length && out;) {
+        block.resize(static_cast<size_t>(std::min<uint64_t>(section.length - done, 1 << 20)));
+        if (!read(section.dataOffset + done, block.data(), block.size())) return false;
+        UnPacker::UnPackBytes(block, section.key);
+        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
+        done += block.size();
+    }
+    out.close();
+    return !out.fail();
 }
 
-void UnPacker::UnPackBytes(std::vector<uint8_t>& bytes, uint8_t flag) {
-    if (flag == 0) return;
-    for (uint8_t& b : bytes) b ^= flag;
-}
-
-bool UnPacker::Unpack(const std::vector<uint8_t>& pkgBytes, const std::string& saveFolder,
-                      std::string* error) {
+bool UnpackFrom(uint64_t total, const ReadAt& read, const std::string& saveFolder, std::string* error,
+                const UnPacker::Check& check) {
     std::string why;
     auto fail = [&](const std::string& message) {
         if (error) *error = message;
@@ -85,8 +104,8 @@ bool UnPacker::Unpack(const std::vector<uint8_t>& pkgBytes, const std::string& s
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (folder.empty()) return fail("no folder to unpack into");
 
-    std::array<Section, 3> sections;
-    if (!ReadSections(pkgBytes.data(), pkgBytes.size(), sections, why)) return fail(why);
+    std::array<UnPacker::Section, 3> sections;
+    if (!ReadSectionsFrom(total, read, sections, why)) return fail(why);
 
     const fs::path target(folder);
     fs::path parent = target.parent_path();
@@ -104,20 +123,14 @@ bool UnPacker::Unpack(const std::vector<uint8_t>& pkgBytes, const std::string& s
     };
 
     for (size_t i = 0; i < sections.size(); ++i) {
-        std::vector<uint8_t> bytes = GetRange(pkgBytes, static_cast<int64_t>(sections[i].dataOffset),
-                                              static_cast<int64_t>(sections[i].length));
-        UnPackBytes(bytes, sections[i].key);
-        fs::path path = fs::path(staging) / kFileNames[i];
-        bool written;
-        if (i == 0) {
-            // The placement data is text: malformed UTF-8 is written as replacement characters.
-            std::string text = Utf8::Encode(
-                Utf8::Decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-            written = WriteFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-        } else {
-            written = WriteFile(path, bytes.data(), bytes.size());
-        }
-        if (!written) return discard("cannot write " + path.string());
+        fs::path path = fs::path(staging) / UnPacker::kFileNames[i];
+        if (!WriteSection(read, sections[i], i == 0, path)) return discard("cannot write " + path.string());
+    }
+    if (check && !check(staging, why)) {
+        // Named after the edition's folder: the staging folder is gone by the time anyone reads it.
+        for (size_t at = why.find(staging); at != std::string::npos; at = why.find(staging, at + folder.size()))
+            why.replace(at, staging.size(), folder);
+        return discard(why);
     }
 
     // The old folder steps aside whole and comes back if the new one cannot take its place.
@@ -143,4 +156,55 @@ bool UnPacker::Unpack(const std::vector<uint8_t>& pkgBytes, const std::string& s
     }
     fs::remove_all(old, ec);
     return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> UnPacker::GetRange(const std::vector<uint8_t>& bytes, int64_t start, int64_t length) {
+    if (start < 0 || length < 0 || static_cast<uint64_t>(start) > bytes.size() ||
+        static_cast<uint64_t>(length) > bytes.size() - static_cast<uint64_t>(start))
+        return {};
+    return std::vector<uint8_t>(bytes.begin() + start, bytes.begin() + start + length);
+}
+
+void UnPacker::UnPackBytes(std::vector<uint8_t>& bytes, uint8_t flag) {
+    if (flag == 0) return;
+    for (uint8_t& b : bytes) b ^= flag;
+}
+
+
+bool UnPacker::ReadSections(const uint8_t* data, size_t size, std::array<Section, 3>& sections,
+                            std::string& error) {
+    ReadAt read = [data](uint64_t offset, uint8_t* out, size_t n) {
+        std::memcpy(out, data + offset, n);
+        return true;
+    };
+    return ReadSectionsFrom(size, read, sections, error);
+}
+
+bool UnPacker::Unpack(const std::vector<uint8_t>& pkgBytes, const std::string& saveFolder,
+                      std::string* error, const Check& check) {
+    ReadAt read = [&pkgBytes](uint64_t offset, uint8_t* out, size_t n) {
+        std::memcpy(out, pkgBytes.data() + offset, n);
+        return true;
+    };
+    return UnpackFrom(pkgBytes.size(), read, saveFolder, error, check);
+}
+
+bool UnPacker::UnpackFile(const std::string& packagePath, const std::string& saveFolder,
+                          std::string* error, const Check& check) {
+    std::ifstream in(packagePath, std::ios::binary);
+    std::error_code ec;
+    const uint64_t size = fs::file_size(packagePath, ec);
+    if (!in || ec) {
+        if (error) *error = "cannot read " + packagePath;
+        return false;
+    }
+    ReadAt read = [&in](uint64_t offset, uint8_t* out, size_t n) {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(offset));
+        in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
+        return static_cast<size_t>(in.gcount()) == n;
+    };
+    return UnpackFrom(size, read, saveFolder, error, check);
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,16 @@ public:
         uint8_t key = 0;
     };
     static constexpr const char* kFileNames[3] = {"app.json", "app.xml", "app.dat"};
+    // Looks at the three unpacked files in `folder` before they take the edition's place; false
+    // (with `error`) keeps them out.
+    using Check = std::function<bool(const std::string& folder, std::string& error)>;
 
     // Writes the three files into saveFolder (made when missing), replacing older ones.
     static bool Unpack(const std::vector<uint8_t>& pkgBytes, const std::string& saveFolder,
-                       std::string* error = nullptr);
+                       std::string* error = nullptr, const Check& check = nullptr);
+    // The same from a package file, read a block at a time: a large package never sits in memory.
+    static bool UnpackFile(const std::string& packagePath, const std::string& saveFolder,
+                           std::string* error = nullptr, const Check& check = nullptr);
     // The three sections of a package; false with `error` naming the section and what is wrong.
     static bool ReadSections(const uint8_t* data, size_t size, std::array<Section, 3>& sections,
                              std::string& error);

@@ -85,7 +85,7 @@ TEST_F(UnPackerTest, PlacementDataIsWrittenAsText) {
 TEST_F(UnPackerTest, ANewPackageReplacesTheFilesOfAnOlderOne) {
     ASSERT_TRUE(UnPacker::Unpack(SamplePackage(10), edition()));
     ASSERT_TRUE(UnPacker::Unpack(SamplePackage(3), edition()));
-    EXPECT_EQ(ReadFile(edition() + "/app.dat").size(), 3u);
+    EXPECT_EQ(ReadFile(edition() + "/app.dat"), SampleDataset(3).features);
     EXPECT_EQ(Entries(edition()), (std::vector<std::string>{"app.dat", "app.json", "app.xml"}));
     EXPECT_EQ(Entries(dir.path), std::vector<std::string>{".M7001AR"});
 }
@@ -114,7 +114,7 @@ TEST_F(UnPackerTest, ABrokenPackageWritesNothingAndLeavesACompleteEditionAlone) 
         {"largest length", withLength(second, 0x7FFFFFFF), "section 2 (app.xml): length 2147483647"},
         {"smallest length", withLength(0, INT32_MIN), "negative length"},
         {"third section missing", cut(second + 5 + good[second]), "section 3 (app.dat): its header"},
-        {"third section short by a byte", cut(good.size() - 1), "section 3 (app.dat): length 64"},
+        {"third section short by a byte", cut(good.size() - 1), "section 3 (app.dat): length"},
     };
 
     ASSERT_TRUE(UnPacker::Unpack(
@@ -142,6 +142,40 @@ TEST_F(UnPackerTest, AFolderThatCannotTakeTheFilesFailsCleanly) {
     EXPECT_NE(error.find("is not a folder"), std::string::npos) << error;
     EXPECT_EQ(Entries(dir.path), std::vector<std::string>{".M7001AR"});
     EXPECT_FALSE(UnPacker::Unpack(SamplePackage(), "", &error));
+}
+
+TEST_F(UnPackerTest, APackageFileUnpacksAsItsBytesDoAndTheCheckKeepsRefusedFilesOut) {
+    // Big enough to take several blocks of the file reader.
+    const std::vector<uint8_t> pkg = SamplePackage(200000);
+    const std::string file = dir.path + "/package.k";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(pkg.data()), static_cast<std::streamsize>(pkg.size()));
+    std::string error;
+    ASSERT_TRUE(UnPacker::UnpackFile(file, edition(), &error)) << error;
+    ASSERT_TRUE(UnPacker::Unpack(pkg, dir.path + "/.K3201AR", &error)) << error;
+    for (const char* name : UnPacker::kFileNames)
+        EXPECT_EQ(ReadFile(edition() + "/" + name), ReadFile(dir.path + "/.K3201AR/" + name)) << name;
+    EXPECT_EQ(ReadFile(edition() + "/app.dat"), SampleDataset(200000).features);
+
+    // The check sees the new files before they take the edition's place; refused, they go.
+    std::string checked;
+    std::vector<uint8_t> checkedDat;
+    auto refuse = [&](const std::string& folder, std::string& why) {
+        checked = folder;
+        checkedDat = ReadFile(folder + "/app.dat");
+        why = folder + "/app.xml: not ours";
+        return false;
+    };
+    const std::vector<uint8_t> before = ReadFile(edition() + "/app.dat");
+    EXPECT_FALSE(UnPacker::UnpackFile(file, edition(), &error, refuse));
+    EXPECT_NE(checked, edition());
+    EXPECT_EQ(checkedDat, SampleDataset(200000).features);
+    EXPECT_EQ(error, edition() + "/app.xml: not ours") << "named after the edition, not the staging folder";
+    EXPECT_EQ(ReadFile(edition() + "/app.dat"), before);
+    EXPECT_EQ(Entries(dir.path), (std::vector<std::string>{".K3201AR", ".M7001AR", "package.k"}));
+
+    EXPECT_FALSE(UnPacker::UnpackFile(dir.path + "/missing.k", edition(), &error));
+    EXPECT_NE(error.find("missing.k"), std::string::npos) << error;
 }
 
 TEST_F(UnPackerTest, GetRangeCopiesOnlyRangesInside) {

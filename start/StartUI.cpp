@@ -63,6 +63,8 @@ std::shared_ptr<Sprite> TemplateSprite(const std::string& path) {
 }  // namespace
 
 void StartUI::Start() {
+    // What a download or an unpack cut short by a crash left beside the editions' data.
+    ARDataManager::RemoveLeftoverStaging();
     btnCtrl = GetComponent<ButtonController>();
     BindButtons();
 
@@ -214,7 +216,9 @@ void StartUI::OpenSelectEarthUI() {
 
 bool StartUI::EnsureEditionReady(FromSource firstChoiceSource) {
     std::string sku = PlayerPrefs::GetString(Constants::EARTHTYPE);
-    if (sku.empty()) {
+    // A stored code the app refuses (a damaged preference) is no edition: the user chooses again.
+    if (!ARDataManager::IsSafeSku(sku)) {
+        if (!sku.empty()) Debuger::LogError("[StartUI] stored edition code refused; choosing again");
         ShowSkuSelection(firstChoiceSource);
         return false;
     }

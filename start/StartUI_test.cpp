@@ -6,7 +6,17 @@
 #include "app/SMFadeTransitionAB.h"
 #include "app/SceneListManager.h"
 #include "app/VersionUpdate.h"
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "ar/ARDataDownloaderUI.h"
+#include "ar/ARDataManager.h"
+#include "ar/TestPackage.h"
+#include "ar/UnPacker.h"
+#include "platform/core/Application.h"
 #include "ar/SkuSelectionUI.h"
 #include "platform/core/RectTransform.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -14,6 +24,8 @@
 #include "platform/ui/Text.h"
 #include "start/SettingUI.h"
 #include "start/StartScreenFixture.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -97,6 +109,80 @@ TEST_F(StartUITest, AnEditionWithoutItsTrackingDataOpensTheDataOverlayFirst) {
     EXPECT_FALSE(ARDataDownloaderUI::OnUIComplete());
     EXPECT_EQ(Transition(), nullptr);
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "Start");
+}
+
+// A stored code the app refuses is no edition: Play asks for one rather than going on with it.
+TEST_F(StartUITest, ARefusedStoredEditionCountsAsNoEdition) {
+    for (const char* stored : {"../M7001AR", "M7001AR?x", "M7001 AR"}) {
+        SCOPED_TRACE(stored);
+        PlayerPrefs::SetString(Constants::EARTHTYPE, stored);
+        OpenStart();
+        Tap("Canvas/startPlay");
+        StepFrames(1);
+        EXPECT_NE(SceneManager::GetSceneByName(Constants::SCENE_SKU_SELECTION), nullptr);
+        EXPECT_EQ(SkuSelectionUI::source(), FromSource::Active);
+        EXPECT_EQ(SceneManager::GetSceneByName(Constants::SCENE_AR_DATA_DOWNLOADER), nullptr);
+        EXPECT_EQ(Transition(), nullptr) << "no way into the download manager";
+        EXPECT_EQ(SceneManager::GetActiveSceneName(), "Start");
+    }
+}
+
+// Offline on the first run: the edition's data cannot come, and the back key leads back out, one
+// overlay at a time, without quitting the app from under the overlay.
+TEST_F(StartUITest, OfflineOnTheFirstRunTheBackKeyLeavesTheDataOverlayForTheEditionChoice) {
+    OpenStart();
+    Tap("Canvas/startPlay");
+    Tap("SkuSelectionCanvas/MainPanel/PrimaryList/M7001AR");
+    Tap("SkuSelectionCanvas/ConfirmDialog/Card/Ok");
+    StepFrames(2);
+    ASSERT_NE(SceneManager::GetSceneByName(Constants::SCENE_AR_DATA_DOWNLOADER), nullptr);
+    Tap("ARDataDownloaderCanvas/HomePanel/OkToDownload");
+    ASSERT_TRUE(RunUntil([&] {
+        GameObject* message = Find("ARDataDownloaderCanvas/HomePanel/Message");
+        return message && message->GetComponent<Text>()->text == ARDataDownloaderUI::failedMessage;
+    })) << "nothing listens at the content address";
+
+    PressKey(KeyCode::Escape);
+    StepFrames(2);
+    EXPECT_EQ(SceneManager::GetSceneByName(Constants::SCENE_AR_DATA_DOWNLOADER), nullptr);
+    EXPECT_NE(SceneManager::GetSceneByName(Constants::SCENE_SKU_SELECTION), nullptr)
+        << "back where the user came from";
+    EXPECT_FALSE(Application::isQuitting());
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "Start");
+    EXPECT_FALSE(PlayerPrefs::HasKey(Constants::EARTHTYPE));
+}
+
+// A download or unpack killed half-way leaves its staging behind; the next start clears it.
+TEST_F(StartUITest, TheNextStartRemovesWhatAnUnpackKilledHalfWayLeft) {
+    const std::vector<uint8_t> package = SamplePackage(1 << 20);
+    const std::string packageFile = ARDataManager::GetPackageDownloadPath("M7001AR");
+    std::ofstream(packageFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(package.data()), static_cast<std::streamsize>(package.size()));
+    const std::string folder = ARDataManager::GetStorageFolder("M7001AR");
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (;;) UnPacker::UnpackFile(packageFile, folder);
+    }
+    // Killed once its staging folder holds the large file.
+    auto staging = [&] {
+        for (const auto& e : fs::directory_iterator(dataDir))
+            if (e.path().filename().string().rfind(".M7001AR.unpack-", 0) == 0 && e.is_directory() &&
+                fs::exists(e.path() / "app.dat"))
+                return true;
+        return false;
+    };
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!staging() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(staging());
+
+    OpenStart();
+    for (const auto& e : fs::directory_iterator(dataDir))
+        EXPECT_EQ(e.path().filename().string().find(".unpack-"), std::string::npos) << e.path();
 }
 
 // Where Play leads with a built-in edition, by the last scene entered.

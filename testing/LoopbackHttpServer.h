@@ -8,6 +8,9 @@
 //   /stall/head        waits (up to 5 s) before answering
 //   /stall/body        announces 10000 bytes, sends 100, then waits (up to 5 s)
 //   /cut/N/K           announces N bytes, sends K and closes the connection
+//   /drip/N/MS[/...]   announces N bytes and sends one every MS milliseconds (any path may follow,
+//                      so that a service base can point here)
+//   /chunked/N         N bytes of Pattern() with no announced length
 //   /status/C          status C with a short text body
 //   /redirect          to /body/100;  /redirect-file  to file:///etc/passwd
 //   /files/PATH        PATH below the folder given to ServeFolder(); Range requests answered with
@@ -89,6 +92,28 @@ public:
                 n, "application/octet-stream", [keep](size_t offset, size_t length, httplib::DataSink& sink) {
                     if (offset >= keep) return false;  // drops the connection
                     auto block = Pattern(std::min(length, keep - offset), offset);
+                    return sink.write(reinterpret_cast<const char*>(block.data()), block.size());
+                });
+        });
+        m_server.Get(R"(/drip/(\d+)/(\d+)(/.*)?)", [this](const httplib::Request& req, httplib::Response& res) {
+            size_t n = std::stoul(req.matches[1]);
+            auto every = std::chrono::milliseconds(std::stoul(req.matches[2]));
+            res.set_content_provider(
+                n, "application/octet-stream", [this, every](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset > 0 && !Pause(every)) return false;
+                    auto block = Pattern(1, offset);
+                    return sink.write(reinterpret_cast<const char*>(block.data()), block.size());
+                });
+        });
+        m_server.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            size_t n = std::stoul(req.matches[1]);
+            res.set_chunked_content_provider(
+                "application/octet-stream", [n](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= n) {
+                        sink.done();
+                        return true;
+                    }
+                    auto block = Pattern(std::min<size_t>(n - offset, 64 * 1024), offset);
                     return sink.write(reinterpret_cast<const char*>(block.data()), block.size());
                 });
         });

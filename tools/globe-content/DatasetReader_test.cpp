@@ -1,4 +1,4 @@
-#include "tools/globe-content/DatasetReader.h"
+#include "platform/tracking/DatasetReader.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/globe-content/TrackingDataset.h"
+#include "platform/tracking/TrackingDataset.h"
 
 class DatasetWriter {
 public:

@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "testing/EngineFixture.h"
-#include "tools/globe-content/DatasetReader.h"
+#include "platform/tracking/DatasetReader.h"
 #include "testing/TestFiles.h"
 
 namespace fs = std::filesystem;

@@ -23,7 +23,7 @@
 #include "platform/ui/Text.h"
 #include "testing/EngineFixture.h"
 #include "tools/globe-content/ContentPacker.h"
-#include "tools/globe-content/DatasetReader.h"
+#include "platform/tracking/DatasetReader.h"
 #include "tools/globe-content/TrackingPackage.h"
 #include "testing/TestFiles.h"
 

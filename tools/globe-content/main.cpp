@@ -12,7 +12,7 @@
 
 #include "tools/globe-content/ContentPacker.h"
 #include "tools/globe-content/ContentServer.h"
-#include "tools/globe-content/DatasetReader.h"
+#include "platform/tracking/DatasetReader.h"
 #include "tools/globe-content/DatasetWriter.h"
 #include "tools/globe-content/DemoGenerator.h"
 #include "tools/globe-content/TrackingPackage.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/globe-content/DatasetReader.h"
+#include "platform/tracking/DatasetReader.h"
 #include "tools/globe-content/DatasetWriter.h"
 #include "tools/globe-content/TrackingPackage.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/globe-content/TrackingDataset.h"
+#include "platform/tracking/TrackingDataset.h"
 
 class DatasetReader {
 public:
