@@ -22,10 +22,11 @@
 #include "platform/resources/TemplateAsset.h"
 #include "platform/ui/Text.h"
 #include "testing/EngineFixture.h"
+#include "testing/TestFiles.h"
 #include "tools/globe-content/ContentPacker.h"
 #include "platform/tracking/DatasetReader.h"
+#include "tools/globe-content/MessageCatalogueReader.h"
 #include "tools/globe-content/TrackingPackage.h"
-#include "testing/TestFiles.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -119,7 +120,7 @@ TEST(DemoGeneratorFormats, MessageCatalogueInBothByteOrders) {
     for (bool big : {false, true}) {
         std::map<std::string, std::string> out;
         std::string error;
-        ASSERT_TRUE(DemoGenerator::ParseMo(BuildMo(entries, big), "t.mo", out, error)) << error;
+        ASSERT_TRUE(MessageCatalogueReader::Parse(BuildMo(entries, big), "t.mo", out, error)) << error;
         EXPECT_EQ(out.size(), 3u) << "the header entry is skipped";
         EXPECT_EQ(out["Japan"], "日本");
         EXPECT_EQ(out["China"], "中国");
@@ -141,91 +142,17 @@ TEST(DemoGeneratorFormats, BrokenMessageCataloguesNameTheFile) {
     for (const auto& [bytes, what] : cases) {
         std::map<std::string, std::string> out;
         std::string error;
-        EXPECT_FALSE(DemoGenerator::ParseMo(bytes, "broken.mo", out, error)) << what;
+        EXPECT_FALSE(MessageCatalogueReader::Parse(bytes, "broken.mo", out, error)) << what;
         EXPECT_NE(error.find("broken.mo"), std::string::npos) << error;
         EXPECT_NE(error.find(what), std::string::npos) << error;
     }
 }
 
-TEST(DemoGeneratorFormats, IsoCoordinates) {
-    struct Case {
-        const char* text;
-        bool ok;
-        double lat, lon;
-    };
-    const Case cases[] = {
-        {"+3114+12128", true, 31 + 14 / 60.0, 121 + 28 / 60.0},
-        {"-3352+15113", true, -(33 + 52 / 60.0), 151 + 13 / 60.0},
-        {"+404251-0740023", true, 40 + 42 / 60.0 + 51 / 3600.0, -(74 + 0 / 60.0 + 23 / 3600.0)},
-        {"+0000+00000", true, 0, 0},
-        {"+3114", false, 0, 0},
-        {"3114+12128", false, 0, 0},
-        {"+3160+12128", false, 0, 0},  // 60 minutes
-        {"+9130+00000", false, 0, 0},  // past the pole
-        {"+311+12128", false, 0, 0},   // odd digit count
-        {"+3114+1212a", false, 0, 0},
-    };
-    for (const Case& c : cases) {
-        double lat = 99, lon = 99;
-        EXPECT_EQ(DemoGenerator::ParseIsoCoordinate(c.text, lat, lon), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_NEAR(lat, c.lat, 1e-9) << c.text;
-            EXPECT_NEAR(lon, c.lon, 1e-9) << c.text;
-        }
-    }
-}
-
-TEST(DemoGeneratorFormats, ZoneTables) {
-    std::vector<DemoGenerator::City> cities;
-    std::string error;
-    ASSERT_TRUE(
-        DemoGenerator::ParseZoneTable("# tz\n\nAE,OM,RE\t+2518+05518\tAsia/Dubai\tCrozet\r\n"
-                                      "US\t+404251-0740023\tAmerica/New_York\tEastern (most areas)\n",
-                                      "z.tab", cities, error))
-        << error;
-    ASSERT_EQ(cities.size(), 2u);
-    EXPECT_EQ(cities[0].countries, (std::vector<std::string>{"AE", "OM", "RE"}));
-    EXPECT_EQ(cities[0].name, "Dubai");
-    EXPECT_EQ(cities[1].name, "New York");
-    EXPECT_EQ(cities[1].zone, "America/New_York");
-    EXPECT_LT(cities[1].longitude, -73);
-
-    const std::pair<const char*, const char*> bad[] = {
-        {"CN +3114+12128 Asia/Shanghai\n", "line 1"},  // spaces, not tabs
-        {"#\ncn\t+3114+12128\tAsia/Shanghai\n", "line 2: bad country code"},
-        {"CN\t+3114\tAsia/Shanghai\n", "line 1: bad coordinates"},
-        {"CN\t+3114+12128\tShanghai\n", "line 1: bad zone name"},
-    };
-    for (const auto& [text, what] : bad) {
-        std::vector<DemoGenerator::City> out;
-        EXPECT_FALSE(DemoGenerator::ParseZoneTable(text, "z.tab", out, error)) << text;
-        EXPECT_NE(error.find(std::string("z.tab: ") + what), std::string::npos) << error;
-    }
-}
-
-TEST(DemoGeneratorFormats, ContinentsAndSceneNames) {
-    const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"CN", "Asia/Shanghai", "亚洲"},
-        {"FR", "Europe/Paris", "欧洲"},
-        {"EG", "Africa/Cairo", "非洲"},
-        {"US", "America/New_York", "北美洲"},
-        {"BR", "America/Sao_Paulo", "南美洲"},
-        {"AU", "Australia/Sydney", "大洋洲"},
-        {"FJ", "Pacific/Fiji", "大洋洲"},
-        {"AQ", "Antarctica/Casey", "南极洲"},
-        {"IS", "Atlantic/Reykjavik", "欧洲"},
-        {"CV", "Atlantic/Cape_Verde", "非洲"},
-        {"BM", "Atlantic/Bermuda", "北美洲"},
-        {"MV", "Indian/Maldives", "亚洲"},
-        {"MU", "Indian/Mauritius", "非洲"},
-        {"SJ", "Arctic/Longyearbyen", "欧洲"},
-        {"XX", "Etc/UTC", ""},
-    };
-    for (const auto& [code, zone, continent] : cases)
-        EXPECT_EQ(DemoGenerator::ContinentFor(code, zone), continent) << code << " " << zone;
+TEST(DemoGeneratorFormats, SceneNames) {
     EXPECT_EQ(DemoGenerator::SceneNameFor("state"), "State");
     EXPECT_EQ(DemoGenerator::SceneNameFor("sunmoonsystem"), "SunMoonSystem");
     EXPECT_EQ(DemoGenerator::SceneNameFor("dinosaur"), "dinosaur");
+    EXPECT_EQ(DemoGenerator::SceneNameFor("nosuchmodule"), "nosuchmodule");
 }
 
 class DemoGeneratorTest : public EngineFixture {

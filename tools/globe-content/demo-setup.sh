@@ -4,7 +4,7 @@
 #   tools/globe-content/demo-setup.sh                 install only
 #   tools/globe-content/demo-setup.sh BUILD_DIR [OUT] install, generate demo-content/src with the
 #                                                     BUILD_DIR's globe-content and pack it to OUT
-#                                                     (demo-content/out unless given)
+#                                                     (demo-content/packed unless given)
 # Safe to run often: nothing is installed when everything is there.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -29,7 +29,7 @@ fi
 
 (($# == 0)) && exit 0
 tool="$1/tools/globe-content/globe-content"
-out="${2:-$root/demo-content/out}"
+out="${2:-$root/demo-content/packed}"
 if [[ ! -x "$tool" ]]; then
   echo "demo-setup: $tool not found; build the globe-content target first" >&2
   exit 1
