@@ -18,6 +18,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
+#include "platform/device/DeviceService.h"
 #include "platform/runtime/Runtime.h"
 
 static bool ParseSeconds(const std::string& s, double& out) {
@@ -199,6 +200,8 @@ bool DesktopApp::Open(const DesktopOptions& options, std::string& error) {
     ro.clock = std::make_unique<RealClock>();
     s.engine = StartEngine(std::move(ro));
     s.engine->Log().echo = options.verbose;
+    // A window has someone in front of it: the about link and the update buttons open the browser.
+    s.engine->Service<DeviceService>().browserMode = BrowserMode::System;
     s.UpdateSizes();
 
     if (!s.renderer.Init(error)) {

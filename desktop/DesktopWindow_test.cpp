@@ -1,6 +1,6 @@
 // The real app in a real window: `globe` under Xvfb on the start screen. Pictures taken by
 // --screenshot-after and by the `screenshot` step must show the Play button where the document's
-// layout puts it, and a mouse click sent with xdotool must press it.
+// layout puts it, and a mouse click sent with xdotool must press it. Links open in the browser.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "platform/resources/TextureDecoder.h"
 #include "platform/ui/Canvas.h"
 #include "testing/EngineFixture.h"
+#include "testing/RecordingProgram.h"
 #include "testing/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +23,9 @@ namespace {
 
 bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
+    // This test needs no picture of its own, so a display already there will do.
+    const char* display = std::getenv("DISPLAY");
+    std::string inWindow = display && *display ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
     std::stringstream dirs(path ? path : "");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
@@ -88,13 +92,23 @@ fi
 wait $pid
 )";
 
-class DesktopWindowTest : public EngineFixture {};
+// Each test runs the built `globe` in a display of its own; files go into a fresh folder.
+class DesktopWindowTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+        globe = GlobeExecutable();
+        ASSERT_TRUE(fs::exists(globe)) << "no globe program at " << globe << " (set GLOBE_EXE)";
+        root = dir.path;
+    }
+    std::string globe;
+    TempDir dir;
+    fs::path root;
+};
 
 TEST_F(DesktopWindowTest, StartScreenShowsPlayWhereTheLayoutPutsItAndAClickPressesIt) {
-    if (!OnPath("xvfb-run") || !OnPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    std::string globe = GlobeExecutable();
-    ASSERT_TRUE(fs::exists(globe)) << "no globe program at " << globe << " (set GLOBE_EXE)";
-
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     // Where the button is on a 1280x720 screen, from the document itself.
     LoadScene("Start");
     StepFrames(1);
@@ -108,8 +122,6 @@ TEST_F(DesktopWindowTest, StartScreenShowsPlayWhereTheLayoutPutsItAndAClickPress
     ASSERT_GT(right - left, 100);
     ASSERT_GT(top - bottom, 40);
 
-    TempDir dir;
-    fs::path root = dir.path;
     std::ofstream(root / "driver.sh") << kDriver;
     std::ofstream(root / "click.txt") << "wait 1\n"
                                          "screenshot " +
@@ -163,6 +175,41 @@ TEST_F(DesktopWindowTest, StartScreenShowsPlayWhereTheLayoutPutsItAndAClickPress
             EXPECT_FALSE(IsPlayOrange(p))
                 << "outside at " << fx << "," << fy << ": " << p.r << " " << p.g << " " << p.b;
         }
+    }
+}
+
+// The window hands a link to xdg-open; the headless app only records it. The xdg-open that runs is
+// a stand-in, first on PATH, that writes down its arguments.
+TEST_F(DesktopWindowTest, LinksOpenWithXdgOpenInAWindowOnly) {
+    fs::path record = root / "xdg-open.txt";
+    WriteRecordingProgram(root / "bin" / "xdg-open", record);
+    // The panel that sends the user to the app's download page, under the start screen's canvas.
+    WriteFile(root / "open.txt",
+              "instantiate Prefabs/ForceUpdatePanel Canvas\n"
+              "wait 0.5\n"
+              "tap downloadButton\n"
+              "wait 1\n"
+              "expect inactive ForceUpdatePanel\n");
+    const char* path = std::getenv("PATH");
+    // This test needs no picture of its own, so a display already there will do.
+    const char* display = std::getenv("DISPLAY");
+    std::string inWindow = display && *display ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
+    for (bool window : {true, false}) {
+        SCOPED_TRACE(window ? "window" : "headless");
+        fs::remove(record);
+        std::string command = "PATH=" + Quote((root / "bin").string() + ":" + (path ? path : "")) +
+                              " timeout 90 " + (window ? inWindow : "") +
+                              Quote(globe) + (window ? "" : " --headless") + " --data-dir " +
+                              Quote((root / (window ? "window" : "headless")).string()) +
+                              " --version-url http://127.0.0.1:9 --script " + Quote((root / "open.txt").string()) +
+                              " >" + Quote((root / "globe.log").string()) + " 2>&1";
+        int status = std::system(command.c_str());
+        std::string log = ReadFile(root / "globe.log");
+        ASSERT_EQ(status, 0) << log;
+        if (window)
+            EXPECT_EQ(WaitForRecord(record), "1\n[http://127.0.0.1:9/qkServices/jsp/app.jsp]\n<end>\n") << log;
+        else
+            EXPECT_EQ(WaitForRecord(record, 0.5), "") << "the headless app only records the address";
     }
 }
 
