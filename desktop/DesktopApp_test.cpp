@@ -19,7 +19,7 @@ TEST(DesktopOptions, ReadsTheWindowOptionsAndLeavesOthers) {
     std::string error;
     ASSERT_TRUE(Parse({"--screen", "800x600", "--fullscreen", "--content-url", "http://127.0.0.1:1/QKAR",
                        "--screenshot-after", "2.5", "out/shot.png", "--script", "s.txt", "--frames", "30",
-                       "--data-dir", "/tmp/d", "--max-fps", "0", "--report-fps"},
+                       "--data-dir", "/tmp/d", "--max-fps", "0", "--report-fps", "--debug-log"},
                       o, error))
         << error;
     EXPECT_EQ(o.width, 800);
@@ -32,6 +32,7 @@ TEST(DesktopOptions, ReadsTheWindowOptionsAndLeavesOthers) {
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.maxFps, 0);
     EXPECT_TRUE(o.reportFps);
+    EXPECT_TRUE(o.debugLog);
 }
 
 TEST(DesktopOptions, BadValuesSayWhichOption) {

@@ -178,6 +178,39 @@ TEST_F(DesktopWindowTest, StartScreenShowsPlayWhereTheLayoutPutsItAndAClickPress
     }
 }
 
+// With --debug-log the window draws the app's log over the screen, top left, and F12 hides it. The
+// version check, refused at once, puts a green log line there.
+TEST_F(DesktopWindowTest, DebugLogIsDrawnOverTheScreenAndTheKeyHidesIt) {
+    WriteFile(root / "log.txt", "wait real 1\n"
+                                "screenshot " + (root / "shown.png").string() + "\n"
+                                "key F12\n"
+                                "screenshot " + (root / "hidden.png").string() + "\n");
+    std::string command = "timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' " + Quote(globe) +
+                          " --screen 1280x720 --debug-log --version-url http://127.0.0.1:9 --data-dir " +
+                          Quote((root / "data").string()) + " --script " + Quote((root / "log.txt").string()) +
+                          " >" + Quote((root / "globe.log").string()) + " 2>&1";
+    int status = std::system(command.c_str());
+    std::string log = ReadFile(root / "globe.log");
+    ASSERT_EQ(status, 0) << log;
+
+    // Log green, in the top left quarter.
+    auto greenPixels = [&](const char* name) {
+        std::string error;
+        Picture pic = Load(root / name, error);
+        EXPECT_TRUE(pic.texture) << name << ": " << error;
+        if (!pic.texture) return -1;
+        int n = 0;
+        for (int y = 360; y < 720; ++y)
+            for (int x = 0; x < 640; ++x) {
+                Pixel p = pic.At(x, y);
+                n += p.g > 200 && p.r < 90 && p.b < 90;
+            }
+        return n;
+    };
+    EXPECT_GT(greenPixels("shown.png"), 50) << log;
+    EXPECT_EQ(greenPixels("hidden.png"), 0);
+}
+
 // The window hands a link to xdg-open; the headless app only records it. The xdg-open that runs is
 // a stand-in, first on PATH, that writes down its arguments.
 TEST_F(DesktopWindowTest, LinksOpenWithXdgOpenInAWindowOnly) {
