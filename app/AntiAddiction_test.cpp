@@ -83,6 +83,7 @@ TEST_F(AntiAddictionTest, ARestScreenReplacedByASceneLoadOpensAgain) {
     ASSERT_EQ(SceneManager::GetSceneByName("AntiAddiction"), nullptr);
     EXPECT_TRUE(global->isAntiAddictionCountdown);
     for (int i = 0; i < 22 && !FindObjectOfType<AntiAddiction>(); ++i) StepFrames(1);
-    EXPECT_NE(FindObjectOfType<AntiAddiction>(), nullptr) << "the limit opens the rest screen again within 20 frames";
+    EXPECT_NE(FindObjectOfType<AntiAddiction>(), nullptr)
+        << "the limit opens the rest screen again within 20 frames";
     EXPECT_TRUE(global->isOpenAntiAddiction);
 }

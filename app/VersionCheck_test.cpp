@@ -14,8 +14,10 @@ TEST(VersionCheck, NewerVersionAnswerKeepsAllTextAfterTheFirstDollarAsTheAddress
         {"2.0.0$http://127.0.0.1:9/app.apk", false, true, "2.0.0", "http://127.0.0.1:9/app.apk"},
         {"2.0.0$http://127.0.0.1:9/app.apk", true, true, "2.0.0", "http://127.0.0.1:9/app.apk"},
         // A "$" inside the address belongs to it.
-        {"2.0.0$http://127.0.0.1:9/get?sig=a$b&x=$", false, true, "2.0.0", "http://127.0.0.1:9/get?sig=a$b&x=$"},
-        {"2.0.0$http://127.0.0.1:9/get?sig=a$b&x=$", true, true, "2.0.0", "http://127.0.0.1:9/get?sig=a$b&x=$"},
+        {"2.0.0$http://127.0.0.1:9/get?sig=a$b&x=$", false, true, "2.0.0",
+         "http://127.0.0.1:9/get?sig=a$b&x=$"},
+        {"2.0.0$http://127.0.0.1:9/get?sig=a$b&x=$", true, true, "2.0.0",
+         "http://127.0.0.1:9/get?sig=a$b&x=$"},
         {"2.0.0$ http://127.0.0.1:9/a$$b \n", true, true, "2.0.0", "http://127.0.0.1:9/a$$b"},
         // Empty pieces around the version are passed over only by the check from the settings.
         {"$$2.0.0$$http://127.0.0.1:9/new$extra", true, true, "2.0.0", "http://127.0.0.1:9/new$extra"},

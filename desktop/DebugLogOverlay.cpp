@@ -16,7 +16,8 @@ void DebugLogOverlay::PlaceManager() {
 void DebugLogOverlay::Attach(Engine& engine) {
     engine.AddFrameHook(FramePhase::Render, [] {
         if (!Input::GetKeyDown(kToggleKey)) return;
-        if (DebugManager* manager = DebugManager::instance()) manager->dm_ShowLogInGUI = !manager->dm_ShowLogInGUI;
+        if (DebugManager* manager = DebugManager::instance())
+            manager->dm_ShowLogInGUI = !manager->dm_ShowLogInGUI;
     });
 }
 
@@ -50,6 +51,6 @@ bool DebugLogOverlay::HandleEvent(const SDL_Event& event, const SdlInput& input)
 void DebugLogOverlay::Build(DrawList& out, FontLibrary& fonts, const TextLayout& layout) const {
     if (!Visible()) return;
     DebugManager* manager = DebugManager::instance();
-    DebugLogPass::Build(manager->GuiLines(), manager->fontsize, Screen::width(), Screen::height(), layout, fonts,
-                        out);
+    DebugLogPass::Build(manager->GuiLines(), manager->fontsize, Screen::width(), Screen::height(), layout,
+                        fonts, out);
 }

@@ -109,6 +109,7 @@ TEST_F(DebugLogOverlayTest, ButtonsTakeTheirClicksAndChangeTheFontSize) {
     EXPECT_EQ(ClickAt({640, 360}), std::make_pair(false, false)) << "other clicks are the app's";
 
     PressKey(DebugLogOverlay::kToggleKey);
-    EXPECT_EQ(ClickAt(buttons.increase.center()), std::make_pair(false, false)) << "hidden buttons take nothing";
+    EXPECT_EQ(ClickAt(buttons.increase.center()), std::make_pair(false, false))
+        << "hidden buttons take nothing";
     EXPECT_EQ(manager->fontsize, 12);
 }

@@ -181,14 +181,14 @@ TEST_F(DesktopWindowTest, StartScreenShowsPlayWhereTheLayoutPutsItAndAClickPress
 // With --debug-log the window draws the app's log over the screen, top left, and F12 hides it. The
 // version check, refused at once, puts a green log line there.
 TEST_F(DesktopWindowTest, DebugLogIsDrawnOverTheScreenAndTheKeyHidesIt) {
-    WriteFile(root / "log.txt", "wait real 1\n"
-                                "screenshot " + (root / "shown.png").string() + "\n"
-                                "key F12\n"
-                                "screenshot " + (root / "hidden.png").string() + "\n");
+    const std::string shown = (root / "shown.png").string(), hidden = (root / "hidden.png").string();
+    WriteFile(root / "log.txt",
+              "wait real 1\nscreenshot " + shown + "\nkey F12\nscreenshot " + hidden + "\n");
     std::string command = "timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' " + Quote(globe) +
                           " --screen 1280x720 --debug-log --version-url http://127.0.0.1:9 --data-dir " +
-                          Quote((root / "data").string()) + " --script " + Quote((root / "log.txt").string()) +
-                          " >" + Quote((root / "globe.log").string()) + " 2>&1";
+                          Quote((root / "data").string()) + " --script " +
+                          Quote((root / "log.txt").string()) + " >" + Quote((root / "globe.log").string()) +
+                          " 2>&1";
     int status = std::system(command.c_str());
     std::string log = ReadFile(root / "globe.log");
     ASSERT_EQ(status, 0) << log;
@@ -230,17 +230,18 @@ TEST_F(DesktopWindowTest, LinksOpenWithXdgOpenInAWindowOnly) {
     for (bool window : {true, false}) {
         SCOPED_TRACE(window ? "window" : "headless");
         fs::remove(record);
-        std::string command = "PATH=" + Quote((root / "bin").string() + ":" + (path ? path : "")) +
-                              " timeout 90 " + (window ? inWindow : "") +
-                              Quote(globe) + (window ? "" : " --headless") + " --data-dir " +
-                              Quote((root / (window ? "window" : "headless")).string()) +
-                              " --version-url http://127.0.0.1:9 --script " + Quote((root / "open.txt").string()) +
-                              " >" + Quote((root / "globe.log").string()) + " 2>&1";
+        std::string command =
+            "PATH=" + Quote((root / "bin").string() + ":" + (path ? path : "")) + " timeout 90 " +
+            (window ? inWindow : "") + Quote(globe) + (window ? "" : " --headless") + " --data-dir " +
+            Quote((root / (window ? "window" : "headless")).string()) +
+            " --version-url http://127.0.0.1:9 --script " + Quote((root / "open.txt").string()) + " >" +
+            Quote((root / "globe.log").string()) + " 2>&1";
         int status = std::system(command.c_str());
         std::string log = ReadFile(root / "globe.log");
         ASSERT_EQ(status, 0) << log;
         if (window)
-            EXPECT_EQ(WaitForRecord(record), "1\n[http://127.0.0.1:9/qkServices/jsp/app.jsp]\n<end>\n") << log;
+            EXPECT_EQ(WaitForRecord(record), "1\n[http://127.0.0.1:9/qkServices/jsp/app.jsp]\n<end>\n")
+                << log;
         else
             EXPECT_EQ(WaitForRecord(record, 0.5), "") << "the headless app only records the address";
     }

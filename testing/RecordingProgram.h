@@ -15,8 +15,9 @@ inline void WriteRecordingProgram(const std::filesystem::path& program, const st
     std::string quoted = "'";
     for (char c : record.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     quoted += "'";
-    WriteFile(program, "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; echo '<end>'; } > " +
-                           quoted + "\n");
+    WriteFile(program,
+              "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; echo '<end>'; } > " +
+                  quoted + "\n");
     chmod(program.c_str(), 0755);
 }
 

@@ -24,8 +24,8 @@ Color BandUnder(Color text) {
 constexpr Color kButton{0.2f, 0.2f, 0.2f, 0.85f};
 
 void AddBox(const Rect& r, Color color, DrawList& out) {
-    const Vector3 p[4] = {{r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0},
-                          {r.xMax(), r.yMin(), 0}};
+    const Vector3 p[4] = {
+        {r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.yMin(), 0}};
     const Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     out.AddQuad(p, uv, color, TextureRef::White());
 }
@@ -72,8 +72,8 @@ void DebugLogPass::Build(const std::vector<DrawnLine>& lines, int fontSize, int 
         std::u32string chars = Utf8::Decode(line.text);
         for (const TextLine& piece : layout.BreakLines(chars, textWidth, nullptr, line.fontSize)) {
             if (top - lineHeight < 0) return;
-            AddBox(Rect(kMargin, top - lineHeight, piece.width + 2 * kPadding, lineHeight), BandUnder(line.color),
-                   out);
+            AddBox(Rect(kMargin, top - lineHeight, piece.width + 2 * kPadding, lineHeight),
+                   BandUnder(line.color), out);
             UiPass::AppendGlyphRun(chars, piece.startCharIdx, piece.endCharIdx, kMargin + kPadding,
                                    Baseline(top, lineHeight, line.fontSize, fonts), nullptr, line.fontSize,
                                    line.fontSize, FontStyle::Normal, Matrix4x4::identity(), line.color, out,

@@ -142,8 +142,8 @@ void UiPass::AppendText(const Text& text, DrawList& out, FontLibrary& fonts) {
 }
 
 float UiPass::AppendGlyphRun(std::u32string_view chars, int first, int last, float x, float baseline,
-                             const Font* font, int size, int pixelSize, FontStyle style, const Matrix4x4& toWorld,
-                             Color color, DrawList& out, FontLibrary& fonts) {
+                             const Font* font, int size, int pixelSize, FontStyle style,
+                             const Matrix4x4& toWorld, Color color, DrawList& out, FontLibrary& fonts) {
     const float pixelToLocal = static_cast<float>(size) / static_cast<float>(pixelSize);
     const float atlasW = static_cast<float>(fonts.atlas().width());
     const float atlasH = static_cast<float>(fonts.atlas().height());
@@ -156,8 +156,9 @@ float UiPass::AppendGlyphRun(std::u32string_view chars, int first, int last, flo
             float y0 = y1 - g->rect.height * pixelToLocal;
             float u0 = g->rect.x / atlasW, u1 = (g->rect.x + g->rect.width) / atlasW;
             float v0 = g->rect.y / atlasH, v1 = (g->rect.y + g->rect.height) / atlasH;
-            const Vector3 p[4] = {toWorld.MultiplyPoint3x4({x0, y0, 0}), toWorld.MultiplyPoint3x4({x0, y1, 0}),
-                                  toWorld.MultiplyPoint3x4({x1, y1, 0}), toWorld.MultiplyPoint3x4({x1, y0, 0})};
+            const Vector3 p[4] = {
+                toWorld.MultiplyPoint3x4({x0, y0, 0}), toWorld.MultiplyPoint3x4({x0, y1, 0}),
+                toWorld.MultiplyPoint3x4({x1, y1, 0}), toWorld.MultiplyPoint3x4({x1, y0, 0})};
             // Atlas rows run top-down, so a glyph's top is its smaller v.
             const Vector2 uv[4] = {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}};
             out.AddQuad(p, uv, color, TextureRef::Glyphs());
