@@ -1,7 +1,10 @@
 // The real app in a real window: `globe` under Xvfb on the start screen. Pictures taken by
 // --screenshot-after and by the `screenshot` step must show the Play button where the document's
-// layout puts it, and a mouse click sent with xdotool must press it. Links open in the browser.
+// layout puts it, and a mouse click sent with xdotool must press it. Links open in the
+// browser, and the debug log is drawn over the screen.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,9 +26,6 @@ namespace {
 
 bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
-    // This test needs no picture of its own, so a display already there will do.
-    const char* display = std::getenv("DISPLAY");
-    std::string inWindow = display && *display ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
     std::stringstream dirs(path ? path : "");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
@@ -47,6 +47,13 @@ std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
+}
+
+// The start of a command run in a virtual display of its own, 1280x720. Each run looks for a free
+// display from a number of its own, so runs that start at once on a busy machine do not both
+// take the first free one.
+std::string InVirtualDisplay() {
+    return "xvfb-run -n " + std::to_string(100 + getpid() % 400 * 8) + " -a -s '-screen 0 1280x720x24' ";
 }
 
 struct Pixel {
@@ -132,12 +139,12 @@ TEST_F(DesktopWindowTest, StartScreenShowsPlayWhereTheLayoutPutsItAndAClickPress
     int clickY = 720 - static_cast<int>((bottom + top) / 2);  // X counts rows from the top
     // Left of the play disc, on the button's orange face.
     clickX -= static_cast<int>((right - left) * 0.3f);
-    std::string command =
-        "timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' sh " + Quote((root / "driver.sh").string()) + " " +
-        Quote(globe) + " " + std::to_string(clickX) + " " + std::to_string(clickY) + " " +
-        Quote((root / "globe.log").string()) + " --screen 1280x720 --data-dir " +
-        Quote((root / "data").string()) + " --screenshot-after 0.5 " + Quote((root / "timed.png").string()) +
-        " --script " + Quote((root / "click.txt").string());
+    std::string command = "timeout 90 " + InVirtualDisplay() + "sh " + Quote((root / "driver.sh").string()) +
+                          " " + Quote(globe) + " " + std::to_string(clickX) + " " + std::to_string(clickY) +
+                          " " + Quote((root / "globe.log").string()) + " --screen 1280x720 --data-dir " +
+                          Quote((root / "data").string()) + " --screenshot-after 0.5 " +
+                          Quote((root / "timed.png").string()) + " --script " +
+                          Quote((root / "click.txt").string());
     int status = std::system(command.c_str());
     std::string log = ReadFile(root / "globe.log");
     EXPECT_EQ(status, 0) << log;
@@ -184,7 +191,7 @@ TEST_F(DesktopWindowTest, DebugLogIsDrawnOverTheScreenAndTheKeyHidesIt) {
     const std::string shown = (root / "shown.png").string(), hidden = (root / "hidden.png").string();
     WriteFile(root / "log.txt",
               "wait real 1\nscreenshot " + shown + "\nkey F12\nscreenshot " + hidden + "\n");
-    std::string command = "timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' " + Quote(globe) +
+    std::string command = "timeout 90 " + InVirtualDisplay() + Quote(globe) +
                           " --screen 1280x720 --debug-log --version-url http://127.0.0.1:9 --data-dir " +
                           Quote((root / "data").string()) + " --script " +
                           Quote((root / "log.txt").string()) + " >" + Quote((root / "globe.log").string()) +
@@ -224,16 +231,13 @@ TEST_F(DesktopWindowTest, LinksOpenWithXdgOpenInAWindowOnly) {
               "wait 1\n"
               "expect inactive ForceUpdatePanel\n");
     const char* path = std::getenv("PATH");
-    // This test needs no picture of its own, so a display already there will do.
-    const char* display = std::getenv("DISPLAY");
-    std::string inWindow = display && *display ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
     for (bool window : {true, false}) {
         SCOPED_TRACE(window ? "window" : "headless");
         fs::remove(record);
         std::string command =
             "PATH=" + Quote((root / "bin").string() + ":" + (path ? path : "")) + " timeout 90 " +
-            (window ? inWindow : "") + Quote(globe) + (window ? "" : " --headless") + " --data-dir " +
-            Quote((root / (window ? "window" : "headless")).string()) +
+            (window ? InVirtualDisplay() : "") + Quote(globe) + (window ? "" : " --headless") +
+            " --data-dir " + Quote((root / (window ? "window" : "headless")).string()) +
             " --version-url http://127.0.0.1:9 --script " + Quote((root / "open.txt").string()) + " >" +
             Quote((root / "globe.log").string()) + " 2>&1";
         int status = std::system(command.c_str());
