@@ -58,15 +58,15 @@ Task AndroidVersion::Check() {
 
 void AndroidVersion::OnAnswer(const std::string& body) {
     if (body == VersionCheck::ANSWER_LATEST) return;
-    std::vector<std::string> pieces = VersionCheck::Split(body, '$', false);
-    if (pieces.size() < 2) {
+    std::string version, address;
+    if (!VersionCheck::ReadNewerVersion(body, false, version, address)) {
         Debuger::Log("[AndroidVersion] unreadable version answer '" + body + "'");
         return;
     }
-    if (PlayerPrefs::HasKey(IGNORE_VERSION_KEY) && PlayerPrefs::GetString(IGNORE_VERSION_KEY) == pieces[0])
+    if (PlayerPrefs::HasKey(IGNORE_VERSION_KEY) && PlayerPrefs::GetString(IGNORE_VERSION_KEY) == version)
         return;
-    m_serverVersion = pieces[0];
-    m_downloadUrl = pieces[1];
+    m_serverVersion = version;
+    m_downloadUrl = address;
     if (Text* text = txt_currentversion.Get()) text->text = "最新版本:" + m_serverVersion;
     Utility::SetObjectActive(btn_hulue_p.Get(), false);
     Utility::SetObjectActive(btn_hulue_n.Get(), true);

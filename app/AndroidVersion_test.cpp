@@ -22,7 +22,8 @@ protected:
 };
 
 TEST_F(AndroidVersionTest, FirstLaunchOffersTheNewerVersion) {
-    server.SetVersionAnswer("2.0.0$http://127.0.0.1:9/app-2.0.0.apk\n");
+    // The address holds a "$" of its own.
+    server.SetVersionAnswer("2.0.0$http://127.0.0.1:9/app-2.0.0.apk?sig=$a1\n");
     AndroidVersion* check = Launch();
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(server.VersionRequests(), std::vector<std::string>{"/vs.php?v=1.7.1&pn=globe"});
@@ -42,7 +43,7 @@ TEST_F(AndroidVersionTest, FirstLaunchOffersTheNewerVersion) {
 
     Press("btn_update");
     EXPECT_EQ(DeviceService::Current().openedUrls(),
-              std::vector<std::string>{"http://127.0.0.1:9/app-2.0.0.apk"});
+              std::vector<std::string>{"http://127.0.0.1:9/app-2.0.0.apk?sig=$a1"});
     EXPECT_TRUE(DialogShown(check)) << "the dialog stays while the browser is open";
     Press("btn_next");
     EXPECT_FALSE(DialogShown(check));

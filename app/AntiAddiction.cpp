@@ -63,6 +63,12 @@ void AntiAddiction::Update() {
     }
 }
 
+void AntiAddiction::OnDestroy() {
+    // Gone without the continue button (a scene load replaced it): the rest is not over, so the
+    // limit must be free to open it again rather than believe it still open for the rest of the run.
+    if (GlobalScript* global = GlobalScript::Instance()) global->isOpenAntiAddiction = false;
+}
+
 Task AntiAddiction::CountDownEverySecond() {
     // Each tick is aimed at a whole second after the start, so that waking a frame late does not
     // add up over the five minutes.

@@ -24,6 +24,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     // Shows the time left, as "mm" and "ss".
     void CountDown();

@@ -71,3 +71,19 @@ TEST_F(AntiAddictionTest, ARestOfOtherLengthEndsOnTime) {
     StepSeconds(0.2);
     EXPECT_TRUE(rest->continueButton->activeSelf());
 }
+
+// A scene change already under way when the limit fired loads its scene in place of the rest screen.
+TEST_F(AntiAddictionTest, ARestScreenReplacedByASceneLoadOpensAgain) {
+    global->stopTime = 0;
+    ASSERT_NE(LoadRestScreen(), nullptr);
+    StepFrames(1);
+    std::string error;
+    ASSERT_TRUE(SceneManager::LoadSceneImmediate("Help", LoadSceneMode::Single, &error)) << error;
+    StepFrames(1);
+    ASSERT_EQ(SceneManager::GetSceneByName("AntiAddiction"), nullptr);
+    EXPECT_TRUE(global->isAntiAddictionCountdown);
+    for (int i = 0; i < 22 && !FindObjectOfType<AntiAddiction>(); ++i) StepFrames(1);
+    EXPECT_NE(FindObjectOfType<AntiAddiction>(), nullptr)
+        << "the limit opens the rest screen again within 20 frames";
+    EXPECT_TRUE(global->isOpenAntiAddiction);
+}

@@ -4,6 +4,7 @@
 
 #include "app/Constants.h"
 #include "app/Debuger.h"
+#include "app/GlobalScript.h"
 #include "app/SMFadeTransition.h"
 #include "app/SMFadeTransitionAB.h"
 #include "app/Utility.h"
@@ -137,6 +138,9 @@ void SceneListManager::DeviceBackKeyStep() {
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
     // The tracking data overlay takes the back key itself: it closes, the screen below stays.
     if (SceneManager::GetSceneByName(Constants::SCENE_AR_DATA_DOWNLOADER)) return;
+    // Going back would load a scene in place of the rest screen, and quitting would end the rest:
+    // either way one key would get a child past the play-time limit.
+    if (GlobalScript* global = GlobalScript::Instance(); global && global->isOpenAntiAddiction) return;
     if (GetCurrentSeceneName() == Constants::SCENE_START)
         Application::Quit();
     else

@@ -48,8 +48,9 @@ public:
     // Goes to the back entry of the active scene; nothing when there is none or it is malformed.
     static void GoBack();
 
-    // The device back key (Escape): quits on "Start", elsewhere goes back; nothing while the
-    // tracking data overlay is open, which closes on it. Run each frame by the global object.
+    // The device back key (Escape): quits on "Start", elsewhere goes back; does nothing while the
+    // rest screen of the play-time limit or the tracking data overlay (which closes on it) is open.
+    // Run each frame by the global object.
     static void DeviceBackKeyStep();
 
     // Splits "bundle:scene" into its two trimmed pieces; false unless there are exactly two.

@@ -186,6 +186,59 @@ TEST_F(SceneListManagerTest, BackKeyWithoutEntryDoesNothing) {
     EXPECT_EQ(SceneListManager::GetCurrentSeceneName(), "Countries");
 }
 
+// The rest screen of the play-time limit sits on top of whatever is open; the back key must not get
+// past it, neither by going back (a single load would replace it) nor by quitting.
+TEST_F(SceneListManagerTest, BackKeyDoesNothingWhileTheRestScreenIsOpen) {
+    for (const char* screen : {"Help", "Start"}) {
+        SCOPED_TRACE(screen);
+        LoadScene("Start");
+        GlobalScript* global = GlobalScript::Instance();
+        global->isAntiAddictionCountdown = true;
+        global->isOpenAntiAddiction = false;
+        global->stopTime = 0;
+        if (std::string(screen) != "Start") {
+            SceneListManager::AddBackFor(screen, Constants::SCENE_START);
+            SceneListManager::SceneTo(screen);
+            ASSERT_TRUE(RunTransition());
+        }
+        ASSERT_TRUE(RunUntil([&] { return GameObject::Find("CountDownCanvas") != nullptr; }));
+
+        PressKey(KeyCode::Escape);
+        StepFrames(3);
+        EXPECT_FALSE(engine->QuitRequested());
+        EXPECT_EQ(Transition(), nullptr);
+        EXPECT_EQ(SceneListManager::GetCurrentSeceneName(), screen);
+        EXPECT_NE(GameObject::Find("CountDownCanvas"), nullptr) << "the rest screen is still up";
+        EXPECT_TRUE(global->isOpenAntiAddiction);
+    }
+}
+
+TEST_F(SceneListManagerTest, AfterTheRestTheBackKeyWorksAndTheLimitCanFireAgain) {
+    LoadScene("Start");
+    SceneListManager::AddBackFor(Constants::SCENE_HELP, Constants::SCENE_START);
+    SceneListManager::SceneTo(Constants::SCENE_HELP);
+    ASSERT_TRUE(RunTransition());
+    GlobalScript* global = GlobalScript::Instance();
+    global->isAntiAddictionCountdown = true;
+    global->stopTime = 0;
+    global->fixedTime = 2;
+    ASSERT_TRUE(RunUntil([&] { return GameObject::Find("CountDownCanvas") != nullptr; }));
+    StepSeconds(2.5);
+    Click("CountDownCanvas/continueButton");
+    StepFrames(1);
+    ASSERT_FALSE(global->isOpenAntiAddiction);
+    ASSERT_EQ(GameObject::Find("CountDownCanvas"), nullptr);
+
+    PressKey(KeyCode::Escape);
+    ASSERT_TRUE(RunTransition());
+    EXPECT_EQ(SceneListManager::GetCurrentSeceneName(), "Start");
+
+    // Switched on again in the settings, long past its time: the rest screen is back within 20 frames.
+    global->isAntiAddictionCountdown = true;
+    for (int i = 0; i < 21 && !GameObject::Find("CountDownCanvas"); ++i) StepFrames(1);
+    EXPECT_NE(GameObject::Find("CountDownCanvas"), nullptr);
+}
+
 // Navigation silences the screen it leaves: clips stop and their completion callbacks never run.
 class SceneListManagerAudioTest : public AudioControllerFixture {
 protected:

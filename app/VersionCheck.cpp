@@ -30,6 +30,18 @@ std::vector<std::string> VersionCheck::Split(const std::string& text, char separ
     return parts;
 }
 
+bool VersionCheck::ReadNewerVersion(const std::string& body, bool skipEmpty, std::string& version,
+                                    std::string& address) {
+    size_t start = skipEmpty ? body.find_first_not_of('$') : 0;
+    if (start == std::string::npos) return false;
+    size_t separator = body.find('$', start);
+    if (separator == std::string::npos) return false;
+    size_t rest = skipEmpty ? body.find_first_not_of('$', separator) : separator + 1;
+    version = body.substr(start, separator - start);
+    address = rest == std::string::npos ? std::string() : Utility::Trim(body.substr(rest));
+    return !skipEmpty || !address.empty();
+}
+
 bool VersionCheck::ReadAnswer(const WebRequest& request, std::string& body, std::string& error) {
     if (request.result() != WebRequest::Result::Success) {
         error = request.url + ": " + request.error();

@@ -43,12 +43,12 @@ Task VersionUpdate::Check() {
         ShowLast();
         co_return;
     }
-    std::vector<std::string> pieces = VersionCheck::Split(body, '$', true);
-    if (pieces.size() < 2) {
+    std::string version, address;
+    if (!VersionCheck::ReadNewerVersion(body, true, version, address)) {
         Debuger::Log("[VersionUpdate] unreadable version answer '" + body + "'");
         co_return;
     }
-    DeviceService::OpenURL(Utility::Trim(pieces[1]));
+    DeviceService::OpenURL(address);
 }
 
 void VersionUpdate::ShowLast() {

@@ -31,7 +31,8 @@ TEST_F(VersionUpdateTest, AnswersOfTheVersionService) {
     const Row rows[] = {
         {"false", true, true, false, ""},
         {"2.0.0$ http://127.0.0.1:9/app.apk \n", false, false, false, "http://127.0.0.1:9/app.apk"},
-        {"$$2.0.0$$http://127.0.0.1:9/new$extra", false, false, false, "http://127.0.0.1:9/new"},
+        {"$$2.0.0$$http://127.0.0.1:9/new$extra", false, false, false, "http://127.0.0.1:9/new$extra"},
+        {"2.0.0$http://127.0.0.1:9/get?sig=a$b", false, false, false, "http://127.0.0.1:9/get?sig=a$b"},
         {"<html>Service busy</html>", false, false, false, ""},
         {"2.0.0$", false, false, false, ""},
         {nullptr, true, false, true, ""},

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "desktop/DebugLogOverlay.h"
 #include "desktop/DesktopVerbs.h"
 #include "desktop/Screenshot.h"
 #include "desktop/SdlAudio.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
+#include "platform/device/DeviceService.h"
 #include "platform/runtime/Runtime.h"
 
 static bool ParseSeconds(const std::string& s, double& out) {
@@ -58,6 +60,8 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
             o.fullscreen = true;
         } else if (a == "--report-fps") {
             o.reportFps = true;
+        } else if (a == "--debug-log") {
+            o.debugLog = true;
         }
     }
     return true;
@@ -95,6 +99,7 @@ struct DesktopApp::State {
     std::unique_ptr<Engine> engine;
     GlRenderer renderer;
     SdlInput input;
+    DebugLogOverlay debugLog;
     int pixelWidth = 0, pixelHeight = 0;
     bool closed = false;
 
@@ -199,6 +204,8 @@ bool DesktopApp::Open(const DesktopOptions& options, std::string& error) {
     ro.clock = std::make_unique<RealClock>();
     s.engine = StartEngine(std::move(ro));
     s.engine->Log().echo = options.verbose;
+    // A window has someone in front of it: the about link and the update buttons open the browser.
+    s.engine->Service<DeviceService>().browserMode = BrowserMode::System;
     s.UpdateSizes();
 
     if (!s.renderer.Init(error)) {
@@ -206,6 +213,10 @@ bool DesktopApp::Open(const DesktopOptions& options, std::string& error) {
         Close();
         return false;
     }
+    s.debugLog.Attach(*s.engine);
+    s.renderer.set_overlay([&s](DrawList& out, FontLibrary& fonts, const TextLayout& layout) {
+        s.debugLog.Build(out, fonts, layout);
+    });
     s.engine->AddFrameHook(FramePhase::Render, [&s] { s.renderer.Render(s.pixelWidth, s.pixelHeight); });
 
     // The mixer logs a device that does not open; the app then plays silently.
@@ -229,7 +240,7 @@ void DesktopApp::Step() {
         } else if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 s.UpdateSizes();
-        } else {
+        } else if (!s.debugLog.HandleEvent(e, s.input)) {
             s.input.Handle(e);
         }
     }
@@ -327,6 +338,7 @@ int RunDesktop(const DesktopOptions& o, std::ostream& out, std::ostream& err) {
         err << "globe: cannot open the start scene: " << error << "\n";
         return 1;
     }
+    if (o.debugLog) DebugLogOverlay::PlaceManager();
 
     auto report = [&] {
         if (o.reportFps)

@@ -18,6 +18,7 @@ struct DesktopOptions : HeadlessOptions {
     std::string screenshotFile;
     int maxFps = -1;  // -1: the app's target frame rate with vsync; 0: as fast as it goes
     bool reportFps = false;
+    bool debugLog = false;  // the on-screen debug log for the run
 };
 
 // Reads the options a window run takes; false with `error` for one it cannot read. Options it does

@@ -19,7 +19,7 @@ TEST(DesktopOptions, ReadsTheWindowOptionsAndLeavesOthers) {
     std::string error;
     ASSERT_TRUE(Parse({"--screen", "800x600", "--fullscreen", "--content-url", "http://127.0.0.1:1/QKAR",
                        "--screenshot-after", "2.5", "out/shot.png", "--script", "s.txt", "--frames", "30",
-                       "--data-dir", "/tmp/d", "--max-fps", "0", "--report-fps", "--verbose"},
+                       "--data-dir", "/tmp/d", "--max-fps", "0", "--report-fps", "--verbose", "--debug-log"},
                       o, error))
         << error;
     EXPECT_EQ(o.width, 800);
@@ -34,6 +34,7 @@ TEST(DesktopOptions, ReadsTheWindowOptionsAndLeavesOthers) {
     EXPECT_TRUE(o.reportFps);
     // The window echoes the log from the same field the shared parser sets.
     EXPECT_TRUE(o.verbose);
+    EXPECT_TRUE(o.debugLog);
 }
 
 TEST(DesktopOptions, BadValuesSayWhichOption) {

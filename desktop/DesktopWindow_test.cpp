@@ -1,7 +1,10 @@
 // The real app in a real window: `globe` under Xvfb on the start screen. Pictures taken by
 // --screenshot-after and by the `screenshot` step must show the Play button where the document's
-// layout puts it, and a mouse click sent with xdotool must press it.
+// layout puts it, and a mouse click sent with xdotool must press it. Links open in the
+// browser, and the debug log is drawn over the screen.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include "platform/resources/TextureDecoder.h"
 #include "platform/ui/Canvas.h"
 #include "testing/EngineFixture.h"
+#include "testing/RecordingProgram.h"
 #include "testing/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +39,13 @@ std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
+}
+
+// The start of a command run in a virtual display of its own, 1280x720. Each run looks for a free
+// display from a number of its own, so runs that start at once on a busy machine do not both
+// take the first free one.
+std::string InVirtualDisplay() {
+    return "xvfb-run -n " + std::to_string(100 + getpid() % 400 * 8) + " -a -s '-screen 0 1280x720x24' ";
 }
 
 struct Pixel {
@@ -80,13 +91,23 @@ fi
 wait $pid
 )";
 
-class DesktopWindowTest : public EngineFixture {};
+// Each test runs the built `globe` in a display of its own; files go into a fresh folder.
+class DesktopWindowTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+        globe = GlobeExecutable();
+        ASSERT_TRUE(fs::exists(globe)) << "no globe program at " << globe << " (set GLOBE_EXE)";
+        root = dir.path;
+    }
+    std::string globe;
+    TempDir dir;
+    fs::path root;
+};
 
 TEST_F(DesktopWindowTest, StartScreenShowsPlayWhereTheLayoutPutsItAndAClickPressesIt) {
-    if (!OnPath("xvfb-run") || !OnPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    std::string globe = GlobeExecutable();
-    ASSERT_TRUE(fs::exists(globe)) << "no globe program at " << globe << " (set GLOBE_EXE)";
-
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     // Where the button is on a 1280x720 screen, from the document itself.
     LoadScene("Start");
     StepFrames(1);
@@ -100,8 +121,6 @@ TEST_F(DesktopWindowTest, StartScreenShowsPlayWhereTheLayoutPutsItAndAClickPress
     ASSERT_GT(right - left, 100);
     ASSERT_GT(top - bottom, 40);
 
-    TempDir dir;
-    fs::path root = dir.path;
     std::ofstream(root / "driver.sh") << kDriver;
     std::ofstream(root / "click.txt") << "wait 1\n"
                                          "screenshot " +
@@ -112,12 +131,12 @@ TEST_F(DesktopWindowTest, StartScreenShowsPlayWhereTheLayoutPutsItAndAClickPress
     int clickY = 720 - static_cast<int>((bottom + top) / 2);  // X counts rows from the top
     // Left of the play disc, on the button's orange face.
     clickX -= static_cast<int>((right - left) * 0.3f);
-    std::string command =
-        "timeout 90 xvfb-run -a -s '-screen 0 1280x720x24' sh " + Quote((root / "driver.sh").string()) + " " +
-        Quote(globe) + " " + std::to_string(clickX) + " " + std::to_string(clickY) + " " +
-        Quote((root / "globe.log").string()) + " --screen 1280x720 --data-dir " +
-        Quote((root / "data").string()) + " --screenshot-after 0.5 " + Quote((root / "timed.png").string()) +
-        " --script " + Quote((root / "click.txt").string());
+    std::string command = "timeout 90 " + InVirtualDisplay() + "sh " + Quote((root / "driver.sh").string()) +
+                          " " + Quote(globe) + " " + std::to_string(clickX) + " " + std::to_string(clickY) +
+                          " " + Quote((root / "globe.log").string()) + " --screen 1280x720 --data-dir " +
+                          Quote((root / "data").string()) + " --screenshot-after 0.5 " +
+                          Quote((root / "timed.png").string()) + " --script " +
+                          Quote((root / "click.txt").string());
     int status = std::system(command.c_str());
     std::string log = ReadFile(root / "globe.log");
     EXPECT_EQ(status, 0) << log;
@@ -155,6 +174,72 @@ TEST_F(DesktopWindowTest, StartScreenShowsPlayWhereTheLayoutPutsItAndAClickPress
             EXPECT_FALSE(IsPlayOrange(p))
                 << "outside at " << fx << "," << fy << ": " << p.r << " " << p.g << " " << p.b;
         }
+    }
+}
+
+// With --debug-log the window draws the app's log over the screen, top left, and F12 hides it. The
+// version check, refused at once, puts a green log line there.
+TEST_F(DesktopWindowTest, DebugLogIsDrawnOverTheScreenAndTheKeyHidesIt) {
+    const std::string shown = (root / "shown.png").string(), hidden = (root / "hidden.png").string();
+    WriteFile(root / "log.txt",
+              "wait real 1\nscreenshot " + shown + "\nkey F12\nscreenshot " + hidden + "\n");
+    std::string command = "timeout 90 " + InVirtualDisplay() + Quote(globe) +
+                          " --screen 1280x720 --debug-log --version-url http://127.0.0.1:9 --data-dir " +
+                          Quote((root / "data").string()) + " --script " +
+                          Quote((root / "log.txt").string()) + " >" + Quote((root / "globe.log").string()) +
+                          " 2>&1";
+    int status = std::system(command.c_str());
+    std::string log = ReadFile(root / "globe.log");
+    ASSERT_EQ(status, 0) << log;
+
+    // Log green, in the top left quarter.
+    auto greenPixels = [&](const char* name) {
+        std::string error;
+        Picture pic = Load(root / name, error);
+        EXPECT_TRUE(pic.texture) << name << ": " << error;
+        if (!pic.texture) return -1;
+        int n = 0;
+        for (int y = 360; y < 720; ++y)
+            for (int x = 0; x < 640; ++x) {
+                Pixel p = pic.At(x, y);
+                n += p.g > 200 && p.r < 90 && p.b < 90;
+            }
+        return n;
+    };
+    EXPECT_GT(greenPixels("shown.png"), 50) << log;
+    EXPECT_EQ(greenPixels("hidden.png"), 0);
+}
+
+// The window hands a link to xdg-open; the headless app only records it. The xdg-open that runs is
+// a stand-in, first on PATH, that writes down its arguments.
+TEST_F(DesktopWindowTest, LinksOpenWithXdgOpenInAWindowOnly) {
+    fs::path record = root / "xdg-open.txt";
+    WriteRecordingProgram(root / "bin" / "xdg-open", record);
+    // The panel that sends the user to the app's download page, under the start screen's canvas.
+    WriteFile(root / "open.txt",
+              "instantiate Prefabs/ForceUpdatePanel Canvas\n"
+              "wait 0.5\n"
+              "tap downloadButton\n"
+              "wait 1\n"
+              "expect inactive ForceUpdatePanel\n");
+    const char* path = std::getenv("PATH");
+    for (bool window : {true, false}) {
+        SCOPED_TRACE(window ? "window" : "headless");
+        fs::remove(record);
+        std::string command =
+            "PATH=" + Quote((root / "bin").string() + ":" + (path ? path : "")) + " timeout 90 " +
+            (window ? InVirtualDisplay() : "") + Quote(globe) + (window ? "" : " --headless") +
+            " --data-dir " + Quote((root / (window ? "window" : "headless")).string()) +
+            " --version-url http://127.0.0.1:9 --script " + Quote((root / "open.txt").string()) + " >" +
+            Quote((root / "globe.log").string()) + " 2>&1";
+        int status = std::system(command.c_str());
+        std::string log = ReadFile(root / "globe.log");
+        ASSERT_EQ(status, 0) << log;
+        if (window)
+            EXPECT_EQ(WaitForRecord(record), "1\n[http://127.0.0.1:9/qkServices/jsp/app.jsp]\n<end>\n")
+                << log;
+        else
+            EXPECT_EQ(WaitForRecord(record, 0.5), "") << "the headless app only records the address";
     }
 }
 

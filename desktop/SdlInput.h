@@ -31,9 +31,10 @@ public:
 
     bool gestureActive() const { return m_gesture; }
 
-private:
     // Window coordinates (origin top left) to screen pixels (origin bottom left).
     Vector2 ToScreen(float x, float y) const;
+
+private:
     Vector2 FingerToScreen(float nx, float ny) const;
     // Sends the position only when it changed: the device takes a frame for a move before a button.
     void MoveMouse(Vector2 p);

@@ -11,12 +11,14 @@
 
 static void Usage() {
     std::cout << "usage: globe [--data-dir DIR] [--screen WxH] [--fullscreen] [--frames N] [--script FILE]\n"
-                 "             [--screenshot-after SECONDS FILE] [--max-fps N] [--report-fps] [--verbose]\n"
+                 "             [--screenshot-after SECONDS FILE] [--max-fps N] [--report-fps] [--debug-log]\n"
+                 "             [--verbose]\n"
                  "       globe --headless [--data-dir DIR] [--screen WxH] [--frames N] [--script FILE] "
                  "[--verbose]\n"
                  "  both also take [--content-url URL] [--version-url URL] [--weather-url URL]\n"
                  "       globe --list-types   (the component types that documents may name)\n"
-                 "  In the window, Ctrl+drag makes a two-finger pinch and turn; Escape is the back key.\n";
+                 "  In the window, Ctrl+drag makes a two-finger pinch and turn; Escape is the back key;\n"
+                 "  F12 hides and shows the debug log.\n";
 }
 
 static int RunHeadlessFrom(int argc, char** argv) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "desktop/gl/FontFixture.h"
 #include "desktop/gl/FreeTypeTextLayout.h"
 #include "desktop/gl/UiPass.h"
 #include "platform/core/GameObject.h"
@@ -11,19 +12,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Utf8.h"
-#include "testing/EngineFixture.h"
 
-class FontLibraryTest : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        std::string error;
-        fonts = FontLibrary::Create(error);
-        // The desktop needs fonts-wqy-microhei; the setup installs it.
-        if (!fonts) GTEST_SKIP() << error;
-    }
-    std::shared_ptr<FontLibrary> fonts;
-};
+using FontLibraryTest = FontFixture;
 
 TEST_F(FontLibraryTest, AdvancesScaleWithSizeAndCjkIsFullWidth) {
     EXPECT_NEAR(fonts->Advance(U'地', nullptr, 20, FontStyle::Normal), 20, 1.0f);

@@ -28,6 +28,7 @@ struct GlRenderer::State {
     std::shared_ptr<FontLibrary> fonts;
     std::shared_ptr<FreeTypeTextLayout> layout;
     ::DrawList stream;
+    Overlay overlay;
     bool ready = false;
 };
 
@@ -181,6 +182,7 @@ void GlRenderer::Render(int width, int height) {
     device.SetViewport(screen);
     s.stream.Clear();
     UiPass::Build(s.stream, fonts);
+    if (s.overlay && fonts && s.layout) s.overlay(s.stream, *fonts, *s.layout);
     GlDrawState uiState;
     uiState.mvp =
         RenderMath::ScreenOrtho(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
@@ -189,6 +191,10 @@ void GlRenderer::Render(int width, int height) {
     s.stream.Clear();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::set_overlay(Overlay overlay) {
+    m_state->overlay = std::move(overlay);
 }
 
 std::string GlRenderer::RendererString() {

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+
+class DrawList;
+class FontLibrary;
+class TextLayout;
 
 // Draws the current engine's scenes (cameras, then UI canvases) into the bound GL 3.3 core
 // context. Call Init once after the context exists, then Render from the engine's Render hook.
@@ -19,6 +24,10 @@ public:
     // Frees the GL objects; call while the context is still current (before it is deleted).
     // Without it the destructor leaves them to the context, making no GL call.
     void Shutdown();
+    // Geometry drawn over the UI each frame, in the same screen pixels (origin bottom left), added
+    // to the UI's list. Not called while the UI font is missing.
+    using Overlay = std::function<void(DrawList& out, FontLibrary& fonts, const TextLayout& layout)>;
+    void set_overlay(Overlay overlay);
     // "vendor / renderer / version" of the current context, for logs and benchmarks.
     std::string RendererString();
 

@@ -119,15 +119,12 @@ void UiPass::AppendText(const Text& text, DrawList& out, FontLibrary& fonts) {
     float scale = std::fabs(rt->lossyScale().y);
     if (scale <= 0) return;
     int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
-    float pixelToLocal = static_cast<float>(text.fontSize) / static_cast<float>(pixelSize);
 
     Rect rect = rt->rect();
     std::u32string chars = Utf8::Decode(text.text);
     const Font* font = text.font.get();
     float ascender = fonts.AscenderRatio(font) * text.fontSize;
     int column = static_cast<int>(text.alignment) % 3;
-    const float atlasW = static_cast<float>(fonts.atlas().width());
-    const float atlasH = static_cast<float>(fonts.atlas().height());
 
     for (size_t li = 0; li < lines.size(); ++li) {
         const TextLine& line = lines[li];
@@ -139,24 +136,34 @@ void UiPass::AppendText(const Text& text, DrawList& out, FontLibrary& fonts) {
                   : column == 1 ? rect.center().x - line.width * 0.5f
                                 : rect.xMax() - line.width;
         float baseline = info.topY - (info.height - text.fontSize) * 0.5f - ascender;
-        for (int i = line.startCharIdx; i < line.endCharIdx && i < static_cast<int>(chars.size()); ++i) {
-            char32_t c = chars[static_cast<size_t>(i)];
-            if (const FontLibrary::Glyph* g = fonts.GetGlyph(c, font, pixelSize, text.fontStyle);
-                g && g->rect.width > 0) {
-                float x0 = x + g->left * pixelToLocal;
-                float y1 = baseline + g->top * pixelToLocal;
-                float x1 = x0 + g->rect.width * pixelToLocal;
-                float y0 = y1 - g->rect.height * pixelToLocal;
-                float u0 = g->rect.x / atlasW, u1 = (g->rect.x + g->rect.width) / atlasW;
-                float v0 = g->rect.y / atlasH, v1 = (g->rect.y + g->rect.height) / atlasH;
-                const Vector3 p[4] = {
-                    toWorld.MultiplyPoint3x4({x0, y0, 0}), toWorld.MultiplyPoint3x4({x0, y1, 0}),
-                    toWorld.MultiplyPoint3x4({x1, y1, 0}), toWorld.MultiplyPoint3x4({x1, y0, 0})};
-                // Atlas rows run top-down, so a glyph's top is its smaller v.
-                const Vector2 uv[4] = {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}};
-                out.AddQuad(p, uv, color, TextureRef::Glyphs());
-            }
-            x += fonts.Advance(c, font, text.fontSize, text.fontStyle);
-        }
+        AppendGlyphRun(chars, line.startCharIdx, line.endCharIdx, x, baseline, font, text.fontSize, pixelSize,
+                       text.fontStyle, toWorld, color, out, fonts);
     }
+}
+
+float UiPass::AppendGlyphRun(std::u32string_view chars, int first, int last, float x, float baseline,
+                             const Font* font, int size, int pixelSize, FontStyle style,
+                             const Matrix4x4& toWorld, Color color, DrawList& out, FontLibrary& fonts) {
+    const float pixelToLocal = static_cast<float>(size) / static_cast<float>(pixelSize);
+    const float atlasW = static_cast<float>(fonts.atlas().width());
+    const float atlasH = static_cast<float>(fonts.atlas().height());
+    for (int i = first; i < last && i < static_cast<int>(chars.size()); ++i) {
+        char32_t c = chars[static_cast<size_t>(i)];
+        if (const FontLibrary::Glyph* g = fonts.GetGlyph(c, font, pixelSize, style); g && g->rect.width > 0) {
+            float x0 = x + g->left * pixelToLocal;
+            float y1 = baseline + g->top * pixelToLocal;
+            float x1 = x0 + g->rect.width * pixelToLocal;
+            float y0 = y1 - g->rect.height * pixelToLocal;
+            float u0 = g->rect.x / atlasW, u1 = (g->rect.x + g->rect.width) / atlasW;
+            float v0 = g->rect.y / atlasH, v1 = (g->rect.y + g->rect.height) / atlasH;
+            const Vector3 p[4] = {
+                toWorld.MultiplyPoint3x4({x0, y0, 0}), toWorld.MultiplyPoint3x4({x0, y1, 0}),
+                toWorld.MultiplyPoint3x4({x1, y1, 0}), toWorld.MultiplyPoint3x4({x1, y0, 0})};
+            // Atlas rows run top-down, so a glyph's top is its smaller v.
+            const Vector2 uv[4] = {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}};
+            out.AddQuad(p, uv, color, TextureRef::Glyphs());
+        }
+        x += fonts.Advance(c, font, size, style);
+    }
+    return x;
 }

@@ -2,30 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <thread>
 
 #include "testing/EngineFixture.h"
-
-namespace {
-
-std::string ReadWhenComplete(const std::string& path, double limitSeconds = 5) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
-    while (std::chrono::steady_clock::now() < end) {
-        std::ifstream in(path, std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (text.find("<end>") != std::string::npos) return text;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return {};
-}
-
-}  // namespace
+#include "testing/RecordingProgram.h"
 
 class DeviceServiceTest : public EngineFixture {};
 
@@ -74,12 +54,7 @@ TEST_F(DeviceServiceTest, SystemBrowserGetsTheAddressAsItsOnlyArgument) {
     std::string out = dir.path + "/args.txt";
     std::string marker = dir.path + "/pwned";
     std::string script = dir.path + "/browser.sh";
-    {
-        std::ofstream s(script);
-        s << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; echo '<end>'; } > '" << out
-          << "'\n";
-    }
-    chmod(script.c_str(), 0755);
+    WriteRecordingProgram(script, out);
 
     DeviceService& device = DeviceService::Current();
     device.browserMode = BrowserMode::System;
@@ -87,7 +62,7 @@ TEST_F(DeviceServiceTest, SystemBrowserGetsTheAddressAsItsOnlyArgument) {
     std::string url =
         "https://example.test/a?x=1&y=$(touch${IFS}" + marker + ");`touch${IFS}" + marker + "`'\"";
     ASSERT_TRUE(DeviceService::OpenURL(url));
-    EXPECT_EQ(ReadWhenComplete(out), "1\n[" + url + "]\n<end>\n");
+    EXPECT_EQ(WaitForRecord(out), "1\n[" + url + "]\n<end>\n");
     EXPECT_FALSE(std::filesystem::exists(marker));
 
     EXPECT_FALSE(DeviceService::OpenURL("file:///etc/passwd"));
