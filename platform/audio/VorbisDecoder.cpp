@@ -1,26 +1,6 @@
-// stb_vorbis is compiled here and nowhere else: its functions are not static, so a second copy in
-// another library would clash at link time.
-#define STB_VORBIS_NO_STDIO
-#define STB_VORBIS_NO_PUSHDATA_API
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-variable"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#if !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wshadow"
-#endif
-#include <stb/stb_vorbis.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <climits>
@@ -33,136 +13,92 @@
 
 namespace {
 
-constexpr size_t kFirstArena = 512 * 1024;
-constexpr size_t kMaxArena = 32 * 1024 * 1024;
+// About 46 minutes of 48 kHz stereo. A few kilobytes of damaged stream can claim gigabytes of
+// silence; past this the clip is refused rather than filling memory.
+constexpr size_t kMaxSamples = size_t{1} << 28;
+constexpr int kChunkFrames = 4096;
+
+// The bytes vorbisfile reads. A read past the end gives what is left. There is no seek: as a
+// stream, vorbisfile decodes link after link instead of first bisecting the whole file for them,
+// a pass that leaks on some damaged chains.
+struct MemorySource {
+    const uint8_t* bytes;
+    size_t size;
+    size_t at = 0;
+
+    static size_t Read(void* ptr, size_t size, size_t count, void* source) {
+        auto* self = static_cast<MemorySource*>(source);
+        if (size == 0) return 0;
+        size_t items = std::min(count, (self->size - self->at) / size);
+        if (items == 0) return 0;
+        std::memcpy(ptr, self->bytes + self->at, items * size);
+        self->at += items * size;
+        return items;
+    }
+};
 
 const char* Reason(int code) {
     switch (code) {
-        case VORBIS_outofmem:
-            return "out of memory";
-        case VORBIS_feature_not_supported:
-            return "uses a Vorbis feature that is not supported";
-        case VORBIS_too_many_channels:
-            return "has too many channels";
-        case VORBIS_unexpected_eof:
-            return "ends early";
-        case VORBIS_invalid_setup:
-            return "has a bad Vorbis setup header";
-        case VORBIS_invalid_stream:
+        case OV_EREAD:
+            return "cannot be read";
+        case OV_ENOTVORBIS:
             return "is not a valid Vorbis stream";
-        case VORBIS_missing_capture_pattern:
-            return "is not an Ogg stream";
-        case VORBIS_invalid_stream_structure_version:
-            return "has an unknown Ogg version";
-        case VORBIS_invalid_first_page:
-            return "has a bad first Ogg page";
-        case VORBIS_bad_packet_type:
-            return "has a bad Vorbis packet";
+        case OV_EVERSION:
+            return "has an unknown Vorbis version";
+        case OV_EBADHEADER:
+            return "has a bad Vorbis header";
+        case OV_EBADLINK:
+            return "has a damaged link";
         default:
             return "cannot be decoded";
     }
 }
 
-// stb_vorbis trusts the counts in the comment header: a count or length larger than the packet
-// makes it allocate too little or free pointers it never set. The header is checked here first,
-// packet by packet as stb reads it, so only sane counts reach it.
-class OggPackets {
-public:
-    OggPackets(const uint8_t* bytes, size_t size) : m_bytes(bytes), m_size(size) {}
-
-    // The next packet's bytes; false when the pages end first or a page is damaged.
-    bool Next(std::string& packet) {
-        packet.clear();
-        for (;;) {
-            if (m_segment == m_segments) {
-                if (!NextPage()) return false;
-                continue;
+// vorbisfile only says that a header is bad. Reading the three headers again with libogg and
+// libvorbis tells which one, or that the pages end before them. Null when the headers are sound.
+const char* HeaderFault(const uint8_t* bytes, size_t size) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(size));
+    if (buffer && size > 0) {
+        std::memcpy(buffer, bytes, size);
+        ogg_sync_wrote(&sync, static_cast<long>(size));
+    }
+    ogg_stream_state stream;
+    bool streamOpen = false;
+    vorbis_info info;
+    vorbis_comment comment;
+    vorbis_info_init(&info);
+    vorbis_comment_init(&comment);
+    const char* fault = nullptr;
+    int headers = 0;
+    ogg_page page;
+    for (int r; headers < 3 && !fault && (r = ogg_sync_pageout(&sync, &page)) != 0;) {
+        if (r < 0) continue;  // bytes skipped up to the next page
+        if (!streamOpen) {
+            ogg_stream_init(&stream, ogg_page_serialno(&page));
+            streamOpen = true;
+        }
+        if (ogg_stream_pagein(&stream, &page) != 0) continue;  // a page of another stream
+        ogg_packet packet;
+        for (int p; headers < 3 && (p = ogg_stream_packetout(&stream, &packet)) != 0;) {
+            if (p < 0) continue;
+            if (int code = vorbis_synthesis_headerin(&info, &comment, &packet); code != 0) {
+                fault = headers == 0   ? Reason(code)
+                        : headers == 1 ? "has a bad Vorbis comment header"
+                                       : "has a bad Vorbis setup header";
+                break;
             }
-            uint8_t lacing = m_bytes[m_laceAt + m_segment++];
-            if (lacing > m_size - m_dataAt) return false;
-            packet.append(reinterpret_cast<const char*>(m_bytes + m_dataAt), lacing);
-            m_dataAt += lacing;
-            if (lacing < 255) return true;
+            ++headers;
         }
     }
-    // Starts the next packet on a new page, as stb does for the comment header.
-    void SkipToNextPage() { m_segment = m_segments; }
-
-private:
-    bool NextPage() {
-        size_t at = m_pageEnd;
-        if (m_size - at < 27 || std::memcmp(m_bytes + at, "OggS", 4) != 0) return false;
-        size_t segments = m_bytes[at + 26];
-        if (m_size - at - 27 < segments) return false;
-        size_t body = 0;
-        for (size_t i = 0; i < segments; ++i) body += m_bytes[at + 27 + i];
-        m_laceAt = at + 27;
-        m_dataAt = m_laceAt + segments;
-        if (m_size - m_dataAt < body) return false;
-        m_pageEnd = m_dataAt + body;
-        m_segments = segments;
-        m_segment = 0;
-        return true;
-    }
-
-    const uint8_t* m_bytes;
-    size_t m_size;
-    size_t m_pageEnd = 0;
-    size_t m_laceAt = 0;
-    size_t m_dataAt = 0;
-    size_t m_segments = 0;
-    size_t m_segment = 0;
-};
-
-uint32_t U32(const std::string& s, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(s[at])) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24);
-}
-
-bool CheckCommentHeader(const uint8_t* bytes, size_t size, std::string& error) {
-    OggPackets packets(bytes, size);
-    std::string packet;
-    if (!packets.Next(packet)) {
-        error = "the Ogg stream ends early";
-        return false;
-    }
-    packets.SkipToNextPage();
-    if (!packets.Next(packet)) {
-        error = "the Ogg stream ends early";
-        return false;
-    }
-    // Type 3, "vorbis", the vendor text, the comment count, the comments, the framing bit.
-    if (packet.size() < 7 || packet[0] != 3 || packet.compare(1, 6, "vorbis") != 0) {
-        error = "the Ogg stream has a bad Vorbis comment header";
-        return false;
-    }
-    size_t at = 7;
-    auto text = [&](size_t& length) {
-        if (packet.size() - at < 4) return false;
-        length = U32(packet, at);
-        at += 4;
-        if (length > packet.size() - at) return false;
-        at += length;
-        return true;
-    };
-    size_t vendor = 0;
-    bool ok = text(vendor) && packet.size() - at >= 4;
-    if (ok) {
-        size_t count = U32(packet, at);
-        at += 4;
-        ok = count <= (packet.size() - at) / 4;
-        for (size_t i = 0; ok && i < count; ++i) {
-            size_t length = 0;
-            ok = text(length);
-        }
-    }
-    if (!ok || packet.size() > static_cast<size_t>(INT_MAX / 8)) {
-        error = "the Ogg stream has a bad Vorbis comment header";
-        return false;
-    }
-    return true;
+    if (!fault && headers < 3)
+        fault = size >= 4 && std::memcmp(bytes, "OggS", 4) == 0 ? "ends early" : "is not an Ogg stream";
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    if (streamOpen) ogg_stream_clear(&stream);
+    ogg_sync_clear(&sync);
+    return fault;
 }
 
 }  // namespace
@@ -172,61 +108,53 @@ bool DecodeVorbis(const uint8_t* bytes, size_t size, DecodedAudio& out, std::str
         error = "the Ogg stream is too large";
         return false;
     }
-    if (!CheckCommentHeader(bytes, size, error)) return false;
-    // stb works inside one buffer of ours: it then never mallocs, so a damaged stream that fails
-    // half-way through the setup leaks nothing and frees nothing it did not get. A stream whose
-    // setup needs more gets a larger buffer, up to kMaxArena.
-    std::vector<char> arena;
-    stb_vorbis* v = nullptr;
-    int code = 0;
-    for (size_t arenaSize = kFirstArena; !v && arenaSize <= kMaxArena; arenaSize *= 4) {
-        arena.assign(arenaSize, 0);
-        stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
-        v = stb_vorbis_open_memory(bytes, static_cast<int>(size), &code, &alloc);
-        if (!v && code != VORBIS_outofmem) break;
-    }
-    if (!v) {
-        error = std::string("the Ogg stream ") + Reason(code);
+    MemorySource source{bytes, size};
+    const ov_callbacks callbacks{MemorySource::Read, nullptr, nullptr, nullptr};
+    OggVorbis_File file;
+    // A failed open clears the file itself.
+    if (int code = ov_open_callbacks(&source, &file, nullptr, 0, callbacks); code != 0) {
+        const char* fault = HeaderFault(bytes, size);
+        error = std::string("the Ogg stream ") + (fault ? fault : Reason(code));
         return false;
     }
-    stb_vorbis_info info = stb_vorbis_get_info(v);
-    if (info.channels < 1 || info.sample_rate == 0 || info.sample_rate > INT_MAX) {
-        stb_vorbis_close(v);
+    const vorbis_info* info = ov_info(&file, -1);
+    if (!info || info->channels < 1 || info->rate <= 0 || info->rate > INT_MAX) {
+        ov_clear(&file);
         error = "the Ogg stream has no channels or no sample rate";
         return false;
     }
-    out.channels = info.channels;
-    out.frequency = static_cast<int>(info.sample_rate);
+    const int channels = info->channels;
+    const long rate = info->rate;
+    out.channels = channels;
+    out.frequency = static_cast<int>(rate);
     out.interleaved.clear();
-    // The length from the last page is a hint for the buffer only; decoding decides.
-    unsigned hint = stb_vorbis_stream_length_in_samples(v);
-    if (hint > 0 && hint < (1u << 28)) out.interleaved.reserve(static_cast<size_t>(hint) * info.channels);
-    constexpr int kChunkFrames = 4096;
-    // Floats, converted here: stb's own conversion to 16 bits overflows on wild values.
-    std::vector<float> chunk(static_cast<size_t>(kChunkFrames) * info.channels);
+    int late = 0;
     for (;;) {
-        int frames = stb_vorbis_get_samples_float_interleaved(v, info.channels, chunk.data(),
-                                                              static_cast<int>(chunk.size()));
+        float** pcm = nullptr;
+        long frames = ov_read_float(&file, &pcm, kChunkFrames, nullptr);
+        if (frames == OV_HOLE) continue;  // a gap in the pages; decoding goes on after it
+        if (frames < 0) late = static_cast<int>(frames);
         if (frames <= 0) break;
-        for (size_t i = 0; i < static_cast<size_t>(frames) * info.channels; ++i) {
-            float f = chunk[i];
-            float scaled = std::isfinite(f) ? std::clamp(f * 32768.0f, -32768.0f, 32767.0f) : 0.0f;
-            out.interleaved.push_back(static_cast<int16_t>(std::lrint(scaled)));
-        }
-        if (out.interleaved.size() / info.channels > static_cast<size_t>(INT_MAX)) {
-            stb_vorbis_close(v);
-            error = "too many samples";
+        // A chained stream may change its layout; the clip keeps the first one.
+        const vorbis_info* now = ov_info(&file, -1);
+        if (!now || now->channels != channels || now->rate != rate) break;
+        if (static_cast<size_t>(frames) * channels > kMaxSamples - out.interleaved.size()) {
+            ov_clear(&file);
+            error = "the Ogg stream holds too many samples";
             return false;
         }
+        // Floats, converted here: a damaged stream gives wild and non-finite values.
+        for (long i = 0; i < frames; ++i) {
+            for (int c = 0; c < channels; ++c) {
+                float f = pcm[c][i];
+                float scaled = std::isfinite(f) ? std::clamp(f * 32768.0f, -32768.0f, 32767.0f) : 0.0f;
+                out.interleaved.push_back(static_cast<int16_t>(std::lrint(scaled)));
+            }
+        }
     }
-    int late = stb_vorbis_get_error(v);
-    stb_vorbis_close(v);
-    if (late != VORBIS__no_error && late != VORBIS_unexpected_eof && out.interleaved.empty()) {
-        error = std::string("the Ogg stream ") + Reason(late);
-        return false;
-    }
+    ov_clear(&file);
     if (out.interleaved.empty()) {
-        error = "the Ogg stream holds no samples";
+        error = std::string("the Ogg stream ") + (late ? Reason(late) : "holds no samples");
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,30 @@ std::string EncodeWithOggenc(const TempDir& dir, int channels, int rate, int fra
     return ReadAll(ogg);
 }
 
+// `bytes` with the four bytes at `at` set to `value`, and the CRC of the page holding them set
+// again, so that the Ogg layer passes the page on and the Vorbis header itself is what is wrong.
+std::string Patched(std::string bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    size_t start = bytes.rfind("OggS", at);
+    auto* page = reinterpret_cast<unsigned char*>(bytes.data() + start);
+    ogg_page og{};
+    og.header = page;
+    og.header_len = 27 + page[26];
+    for (int i = 0; i < page[26]; ++i) og.body_len += page[27 + i];
+    og.body = page + og.header_len;
+    ogg_page_checksum_set(&og);
+    return bytes;
+}
+
+// The comment header holds "\x03vorbis", the vendor text's length and text, then the comment count.
+size_t VendorLengthAt(const std::string& ogg) {
+    return ogg.find("\x03vorbis") + 7;
+}
+size_t CommentCountAt(const std::string& ogg) {
+    size_t vendorLength = VendorLengthAt(ogg);
+    return vendorLength + 4 + static_cast<uint8_t>(ogg[vendorLength]);
+}
+
 float Peak(const AudioClip& clip) {
     int peak = 0;
     for (int16_t s : clip.pcm()) peak = std::max(peak, std::abs(static_cast<int>(s)));
@@ -78,16 +103,8 @@ TEST(VorbisDecoder, DecodesAFreshStereoEncoding) {
 TEST(VorbisDecoder, DamagedStreamsFailNamingTheClip) {
     const std::string tone = CommittedTone();
     ASSERT_GT(tone.size(), 200u);
-    // The comment header: "\x03vorbis", vendor length and text, then the comment count.
-    const size_t comments = tone.find("\x03vorbis");
-    ASSERT_NE(comments, std::string::npos);
-    const size_t vendorLength = comments + 7;
-    const size_t count = vendorLength + 4 + static_cast<uint8_t>(tone[vendorLength]);
-    auto patched = [&](size_t at, uint32_t value) {
-        std::string bytes = tone;
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-        return bytes;
-    };
+    for (const char* header : {"\x01vorbis", "\x03vorbis", "\x05vorbis"})
+        ASSERT_NE(tone.find(header), std::string::npos) << header + 1;
     const struct {
         const char* what;
         std::string bytes;
@@ -95,10 +112,17 @@ TEST(VorbisDecoder, DamagedStreamsFailNamingTheClip) {
     } cases[] = {
         {"only the first page", tone.substr(0, 60), "ends early"},
         {"a page longer than the file", "OggS" + std::string(200, 'x'), "ends early"},
-        // Counts past the packet would have the decoder allocate too little and write past it.
-        {"comment count larger than the header", patched(count, 0x20000001u), "bad Vorbis comment header"},
-        {"vendor text longer than the header", patched(vendorLength, 0x7FFFFFF0u),
+        // The version follows "\x01vorbis" in the identification header.
+        {"an identification header of a later version", Patched(tone, tone.find("\x01vorbis") + 7, 1),
+         "unknown Vorbis version"},
+        // Counts past the packet: a reader that trusts them allocates too little or reads past it.
+        {"comment count larger than the header", Patched(tone, CommentCountAt(tone), 0x20000001u),
          "bad Vorbis comment header"},
+        {"vendor text longer than the header", Patched(tone, VendorLengthAt(tone), 0x7FFFFFF0u),
+         "bad Vorbis comment header"},
+        // The first codebook's sync pattern "BCV" follows the codebook count.
+        {"a setup header without its codebook sync", Patched(tone, tone.find("\x05vorbis") + 7, 0),
+         "bad Vorbis setup header"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,5 +130,33 @@ TEST(VorbisDecoder, DamagedStreamsFailNamingTheClip) {
         EXPECT_FALSE(AudioClip::Decode(c.bytes, "voice/broken", error));
         EXPECT_NE(error.find("audio clip 'voice/broken': the Ogg stream"), std::string::npos) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST(VorbisDecoder, ChainedStreamsKeepTheFirstLinksLayout) {
+    TempDir dir;
+    const std::string tone = CommittedTone();  // mono, 22050 Hz, 11025 frames
+    std::string sameLayout = EncodeWithOggenc(dir, 1, 22050, 5000);
+    std::string otherLayout = EncodeWithOggenc(dir, 2, 44100, 5000);
+    if (sameLayout.empty() || otherLayout.empty()) GTEST_SKIP() << "oggenc (vorbis-tools) is not installed";
+    const struct {
+        const char* what;
+        std::string second;
+        int samples;
+    } cases[] = {
+        {"a second link of the same layout plays on", sameLayout, 11025 + 5000},
+        {"a second link of another layout ends the clip", otherLayout, 11025},
+        // Decoding stops at the broken headers and keeps what came before.
+        {"a second link with a broken comment header ends the clip",
+         Patched(sameLayout, CommentCountAt(sameLayout), 0x20000001u), 11025},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        auto clip = AudioClip::Decode(tone + c.second, "chained", error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->channels(), 1);
+        EXPECT_EQ(clip->frequency(), 22050);
+        EXPECT_EQ(clip->samples(), c.samples);
     }
 }
