@@ -319,10 +319,10 @@ protected:
         faulty.ServeFolder(outDir);
         faulty.SetFaults({.status = 500});
     }
-    void RouteThroughFaultyServer() {
+    void RouteThroughFaultyServer(const std::string& bundle = "state-models") {
         AssetBundleManager::overrideBaseDownloadingURL().push_back(
-            [this](const std::string& name) -> std::optional<std::string> {
-                if (name == "state-models") return faulty.Url("/faulty/QKAR/Android/");
+            [this, bundle](const std::string& name) -> std::optional<std::string> {
+                if (name == bundle) return faulty.Url("/faulty/QKAR/Android/");
                 return std::nullopt;
             });
     }
@@ -457,6 +457,17 @@ TEST_F(ModuleDownloaderFailureTest, ABatchWithAFailedBundleLeavesTheCategoryNotD
     EXPECT_TRUE(ModuleDownloader::IsCategoryDownloaded("state"));
     EXPECT_EQ(ABCache::GetAssetBundleState(faultyKey), AssetBundleState::Done);
     EXPECT_EQ(faulty.FaultyRequestCount(), 2);
+}
+
+// "fonts" is not listed for "dinosaur"; its scene bundle cannot open without it.
+TEST_F(ModuleDownloaderFailureTest, AFailedDependencyFailsTheBatchOfTheBundleThatNeedsIt) {
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    RouteThroughFaultyServer("fonts");
+    ASSERT_TRUE(Download(downloader, "dinosaur"));
+    EXPECT_NE(AssetBundleManager::GetLastErrors("fonts"), "");
+    EXPECT_FALSE(ModuleDownloader::IsCategoryDownloaded("dinosaur"));
+    EXPECT_EQ(downloader->pendingFailure, "500: Internal Error");
 }
 
 TEST_F(ModuleDownloaderFailureTest, AFailedBatchReturnsANeverDownloadedTileToItsDownloadIcon) {
