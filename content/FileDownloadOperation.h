@@ -5,7 +5,8 @@
 // under the final name. An older copy at the target stays until a complete new one replaces it.
 //
 //   auto op = AssetBundleManager::GetDownloadFile("dinosaur-intro.mp4");
-//   op->expectedSize = listed size;  op->hash = the hash list's hash;   // before it ends
+//   op->expectedSize = item.size;                       // set before it ends
+//   op->hash = AssetBundleManager::GetAssetBundleHash("dinosaur-intro.mp4");
 //   ... once IsDone(): op->error() is "" or why the file was not taken.
 //
 // Nothing else records the outcome: the batch that started the download reads error().
