@@ -3,6 +3,7 @@
 #include "app/SceneListManager.h"
 #include "content/DeleteModuleUI.h"
 #include "content/DownloadPanelUI.h"
+#include "content/ErrorPanel.h"
 #include "content/HasNewPanelUI.h"
 #include "content/ModuleDownloader.h"
 #include "framework/ButtonController.h"
@@ -15,10 +16,22 @@ GLOBE_REGISTER(DownloadManagerUI, [](auto& t) {
     t.Field("hasNewPanel", &DownloadManagerUI::hasNewPanel);
     t.Field("noConnectionErrorPanel", &DownloadManagerUI::noConnectionErrorPanel);
     t.Field("onlyOneErrorPanel", &DownloadManagerUI::onlyOneErrorPanel);
+    t.Field("downloadFailedPanel", &DownloadManagerUI::downloadFailedPanel);
     t.Field("forceUpdateUI", &DownloadManagerUI::forceUpdateUI);
     t.Field("deleteModulePanelUI", &DownloadManagerUI::deleteModulePanelUI);
     t.Field("progressText", &DownloadManagerUI::progressText);
 });
+
+namespace {
+// A panel with ErrorPanel shows `text` (its own message for ""); another is just shown.
+void ShowMessagePanel(GameObject* panel, const std::string& text) {
+    if (!panel) return;
+    if (auto* messagePanel = panel->GetComponent<ErrorPanel>())
+        messagePanel->Show(text);
+    else
+        panel->SetActive(true);
+}
+}  // namespace
 
 void DownloadManagerUI::Start() {
     buttonController = GetComponent<ButtonController>();
@@ -42,6 +55,7 @@ Task DownloadManagerUI::Init() {
     if ((downloader = ModuleDownloader::Instance())) {
         downloader->UpdateDownloadingStatusIfNeeds();
         downloader->UpdateDownloadInfo();
+        downloader->ShowFailureIfNeeds();
     }
 }
 
@@ -58,4 +72,13 @@ void DownloadManagerUI::SetProgressText(const std::string& text) {
 
 void DownloadManagerUI::TurnOnNetWorkPanel() {
     if (GameObject* panel = networkPanel.Get()) panel->SetActive(true);
+}
+
+void DownloadManagerUI::ShowNoConnection() {
+    ShowMessagePanel(noConnectionErrorPanel.Get(), "");
+}
+
+void DownloadManagerUI::ShowDownloadFailed(const std::string& message) {
+    GameObject* panel = downloadFailedPanel ? downloadFailedPanel.Get() : noConnectionErrorPanel.Get();
+    ShowMessagePanel(panel, message);
 }

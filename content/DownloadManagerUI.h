@@ -1,6 +1,8 @@
 #pragma once
 // The download manager screen: a tile per module, the counter of downloaded categories and the
 // panels the tiles open. Sits on the screen's canvas beside its ButtonController.
+// A failed download is told on downloadFailedPanel, or, in a layout without one, on the
+// no-connection panel with the failure's text in place of its own.
 #include <string>
 
 #include "platform/core/ComponentRegistry.h"
@@ -24,6 +26,7 @@ public:
     Ref<HasNewPanelUI> hasNewPanel;
     Ref<GameObject> noConnectionErrorPanel;
     Ref<GameObject> onlyOneErrorPanel;
+    Ref<GameObject> downloadFailedPanel;  // carries ErrorPanel; optional
     Ref<GameObject> forceUpdateUI;
     Ref<DeleteModuleUI> deleteModulePanelUI;
     Ref<Text> progressText;
@@ -33,6 +36,10 @@ public:
     void OnBackClick();
     void SetProgressText(const std::string& text);
     void TurnOnNetWorkPanel();
+    // The no-connection panel with its own message.
+    void ShowNoConnection();
+    // Tells that a download failed, with `message`.
+    void ShowDownloadFailed(const std::string& message);
 
 private:
     Task Init();

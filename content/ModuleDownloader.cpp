@@ -1,7 +1,13 @@
 #include "content/ModuleDownloader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +53,20 @@ std::shared_ptr<ABManifest> ParseModuleList(const std::string& text, const std::
     return list;
 }
 
+// A bundle's recorded failure fails every later load of it at once, until the next batch clears
+// the errors; the connecting steps drop it so that they really ask the server again.
+void ForgetFailure(const std::string& bundleName) {
+    Engine::Current().Service<AssetBundles::AssetBundleManagerState>().m_DownloadingErrors.erase(bundleName);
+}
+
+// Flushes a written file, or a folder whose entries were renamed, to the disk; logged when it cannot.
+void SyncToDisk(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0)
+        Debug::LogError("[ModuleDownloader] cannot sync " + path + ": " + std::strerror(errno));
+    if (fd >= 0) ::close(fd);
+}
+
 }  // namespace
 
 void ModuleDownloader::OnAwake() {
@@ -59,6 +79,7 @@ void ModuleDownloader::Start() {
 
 Task ModuleDownloader::Init() {
     AssetBundleManager::SetSourceAssetBundleURL(Constants::ASSETBUNDLE_URL());
+    ForgetFailure(AssetBundles::Utility::GetPlatformName());
     // A manifest bundle that cannot be had ends the wait too; hashes then come from the list.
     co_await AssetBundleManager::Initialize();
     std::string hashListUrl =
@@ -70,6 +91,7 @@ Task ModuleDownloader::Init() {
 }
 
 TaskHandle ModuleDownloader::GetABManifest(ManifestCallback callback) {
+    ForgetFailure(kModuleListBundle);
     // The task runs on this component, so `this` outlives it.
     return StartTask(Utilities::LoadAssetAsyncFromAssetBundle<TextAsset>(
         kModuleListBundle, kModuleListAsset,
@@ -77,6 +99,15 @@ TaskHandle ModuleDownloader::GetABManifest(ManifestCallback callback) {
             OnModuleListLoaded(asset, callback);
         },
         false));
+}
+
+TaskHandle ModuleDownloader::Reconnect(ManifestCallback callback) {
+    return StartTask(InitThen(std::move(callback)));
+}
+
+Task ModuleDownloader::InitThen(ManifestCallback callback) {
+    co_await Init();
+    if (callback) callback(manifest);
 }
 
 void ModuleDownloader::OnModuleListLoaded(const std::shared_ptr<TextAsset>& asset,
@@ -121,13 +152,17 @@ void ModuleDownloader::Download(const std::string& category) {
     if (ModuleItem* item = targetItem.Get()) item->SetStateDownloading();
 
     isDownloading = true;
+    pendingFailure.clear();
     AssetBundleManager::ResetProgress();
     m_fileDownloads.clear();
     for (const auto& item : items) {
         if (IsPlainFile(item.name)) {
             // Always fetched anew: plain files have no cache record to compare.
-            if (auto operation = AssetBundleManager::GetDownloadFile(item.name))
+            if (auto operation = AssetBundleManager::GetDownloadFile(item.name)) {
+                operation->expectedSize = item.size > 0 ? static_cast<uint64_t>(item.size) : 0;
+                operation->hash = AssetBundleManager::GetAssetBundleHash(item.name);
                 m_fileDownloads.push_back(std::move(operation));
+            }
         } else {
             AssetBundleManager::UnloadAssetBundle(item.name);
             AssetBundleManager::GetAssetBundle(item.name, false);
@@ -188,20 +223,25 @@ Task ModuleDownloader::FinishWhenTransfersEnd() {
 }
 
 void ModuleDownloader::FinishBatch() {
+    // Read before the unload below empties the dependency lists.
+    std::string failure = BatchError();
+    if (failure.empty() && !MakeBatchDurable()) failure = "cannot write the bundle cache index";
     m_fileDownloads.clear();
     AssetBundleManager::UnloadAllWithIngoreList(kKeepLoaded);
-    if (HasErrors()) {
+    if (!failure.empty()) {
         // The stored flag stays as it was: a category downloaded before is still usable, and a
         // bundle whose update failed has lost its record, so it is fetched when the module opens.
         if (ModuleItem* item = targetItem.Get()) {
             item->SetDownloaded(IsCategoryDownloaded(targetCategory));
             item->CheckHasNew();
         }
+        ShowFailure(failure);
         targetItem = nullptr;
         isDownloading = false;
         targetCategory.clear();
         return;
     }
+    // Only now: a flag on disk before the records would survive a kill that the records do not.
     PlayerPrefs::SetInt(targetCategory, 1);
     if (ModuleItem* item = targetItem.Get()) item->SetDownloaded(true);
     targetItem = nullptr;
@@ -210,12 +250,71 @@ void ModuleDownloader::FinishBatch() {
     UpdateDownloadInfo();
 }
 
-bool ModuleDownloader::HasErrors() const {
+std::vector<std::string> ModuleDownloader::BatchBundles() const {
+    std::vector<std::string> names;
     const ABManifestCategoryItem* entry = FindCategory(targetCategory);
-    if (!entry) return false;
-    return std::ranges::any_of(entry->items, [](const ABManifestItem& item) {
-        return !AssetBundleManager::GetLastErrors(item.name).empty();
-    });
+    if (!entry) return names;
+    const auto& dependencies =
+        Engine::Current().Service<AssetBundles::AssetBundleManagerState>().m_Dependencies;
+    auto add = [&names](const std::string& name) {
+        if (std::ranges::find(names, name) == names.end()) names.push_back(name);
+    };
+    for (const auto& item : entry->items) {
+        if (IsPlainFile(item.name)) continue;
+        add(item.name);
+        if (auto it = dependencies.find(item.name); it != dependencies.end())
+            for (const auto& dependency : it->second) add(dependency);
+    }
+    return names;
+}
+
+bool ModuleDownloader::HasErrors() const {
+    return !BatchError().empty();
+}
+
+std::string ModuleDownloader::BatchError() const {
+    for (const auto& name : BatchBundles())
+        if (std::string error = AssetBundleManager::GetLastErrors(name); !error.empty()) return error;
+    for (const auto& file : m_fileDownloads)
+        if (!file->error().empty()) return "Failed downloading file " + file->url + ": " + file->error();
+    return {};
+}
+
+std::string ModuleDownloader::FailureMessage(const std::string& error) {
+    // "Failed downloading bundle {name} from {address}: {transfer's error}": an address holds no
+    // ": ", so the first status found is the transfer's.
+    static const std::regex status(R"((?:^|: )([1-5][0-9][0-9]: [^\r\n]+))");
+    std::smatch match;
+    if (std::regex_search(error, match, status)) return match[1];
+    return kDownloadFailedMessage;
+}
+
+void ModuleDownloader::ShowFailure(const std::string& error) {
+    Debuger::LogError("[ModuleDownloader] " + targetCategory + ": " + error);
+    pendingFailure = FailureMessage(error);
+    ShowFailureIfNeeds();
+}
+
+void ModuleDownloader::ShowFailureIfNeeds() {
+    if (pendingFailure.empty()) return;
+    DownloadManagerUI* screen = FindObjectOfType<DownloadManagerUI>();
+    if (!screen) return;
+    screen->ShowDownloadFailed(pendingFailure);
+    pendingFailure.clear();
+}
+
+bool ModuleDownloader::MakeBatchDurable() const {
+    // Records of the batch may still wait for the frame's end.
+    if (!ABCache::Commit()) return false;
+    for (const auto& name : BatchBundles()) {
+        std::string path =
+            ABCache::GetSavedAssetBundle(AssetBundleManager::GetAssetBundleBaseDownloadingURL(name) + name);
+        if (!path.empty()) SyncToDisk(path);
+    }
+    for (const auto& file : m_fileDownloads) SyncToDisk(file->saveFile);
+    SyncToDisk(ABCache::GetMainfestFilePath());
+    SyncToDisk(ABCache::SAVE_DIR());
+    return true;
 }
 
 void ModuleDownloader::Remove(const std::string& category) {

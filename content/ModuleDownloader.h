@@ -12,7 +12,15 @@
 // It lives on an object of the first scene ("Start") and survives scene changes; it must have run
 // Init before any module scene or bundle asset loads, since only it sets the bundle base address.
 // A module list that did not come from the server (the built-in "manifest") carries
-// minialVersion "-1". Only one batch runs at a time: callers check isDownloading; Download does not.
+// minialVersion "-1". Init and GetABManifest try the server again each time, whatever an earlier
+// try recorded, so a start without the server does not hold for the rest of the run. Only one
+// batch runs at a time: callers check isDownloading; Download does not.
+//
+// A batch succeeds when every listed bundle, each dependency it pulled in and each plain file
+// arrived; the cache index and the files are then on disk before the flag is stored, so a flagged
+// category always opens offline. A failed batch is told on the download manager screen (at once,
+// or when it opens next): "{status}: {reason}" when the server refused, kDownloadFailedMessage
+// otherwise.
 //
 // Stored preferences: one integer per category key, 1 downloaded, 0 (or missing) not downloaded.
 // Main thread only.
@@ -45,6 +53,10 @@ public:
     inline static const std::vector<std::string> kKeepLoaded = {"common", "common-zimu", "fonts",
                                                                 "ab-manifest"};
 
+    // What a failed batch shows when no refusing status explains it.
+    inline static const std::string kDownloadFailedMessage =
+        "download failed, check the network and try again";
+
     using ManifestCallback = std::function<void(std::shared_ptr<ABManifest>)>;
 
     bool isDownloading = false;
@@ -54,6 +66,8 @@ public:
     std::string targetCategory;
     // The tile of that category on the open download manager screen; empty without one.
     Ref<ModuleItem> targetItem;
+    // The message of a failed batch that no download manager screen has shown yet.
+    std::string pendingFailure;
 
     void Start() override;
 
@@ -63,6 +77,8 @@ public:
     // Reloads the module list into `manifest` (the built-in list when the bundle cannot be had),
     // then calls `callback` (may be empty) with it. The task runs on this component.
     TaskHandle GetABManifest(ManifestCallback callback);
+    // Init, then `callback` (may be empty) with the module list. The task runs on this component.
+    TaskHandle Reconnect(ManifestCallback callback);
 
     // Starts the batch download of a listed category; an unlisted one does nothing.
     void Download(const std::string& category);
@@ -75,13 +91,20 @@ public:
     void UpdateDownloadInfo();
     // Re-attaches a running batch to the tile of a newly opened download manager screen.
     void UpdateDownloadingStatusIfNeeds();
+    // Shows pendingFailure on the open download manager screen, once.
+    void ShowFailureIfNeeds();
 
     // Batch callbacks, registered with the asset bundle manager while a batch runs.
     void DownloadProgress(float progress, int speed);
     void DownloadCompleted();
 
-    // Whether any bundle listed for targetCategory recorded an error in this batch.
+    // Whether anything of targetCategory's batch failed (see BatchError).
     bool HasErrors() const;
+    // The first failure of targetCategory's batch: a listed bundle, a dependency it pulled in, or
+    // a plain file; "" when none failed.
+    std::string BatchError() const;
+    // "{status}: {reason}" found in an error text, else kDownloadFailedMessage.
+    static std::string FailureMessage(const std::string& error);
     // targetItem = the first tile (among the loaded scenes) whose category is targetCategory.
     void CheckAndUpdateTargetItem();
 
@@ -101,6 +124,13 @@ private:
     bool BatchTransfersRunning() const;
     Task FinishWhenTransfersEnd();
     void FinishBatch();
+    // Writes the cache index and syncs it and the batch's files to disk; false when the index
+    // cannot be written.
+    bool MakeBatchDurable() const;
+    // The batch's listed bundles and the dependencies they pulled in, each once.
+    std::vector<std::string> BatchBundles() const;
+    void ShowFailure(const std::string& error);
+    Task InitThen(ManifestCallback callback);
 
     int m_progressListener = 0;
     int m_completeListener = 0;

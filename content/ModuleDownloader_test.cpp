@@ -1,8 +1,12 @@
 #include "content/ModuleDownloader.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +16,8 @@
 #include <optional>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "app/ServiceSettings.h"
 #include "content/ABCache.h"
 #include "content/AssetBundleManager.h"
@@ -19,8 +25,10 @@
 #include "content/DownloadManagerUI.h"
 #include "content/ModuleItem.h"
 #include "platform/core/Asset.h"
+#include "platform/bundle/Hash128.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/device/DeviceService.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -53,6 +61,27 @@ const char* kDescription = R"({
     { "category": "state", "items": ["state-data", "state-models"] } ] })";
 
 const std::string kVideo(5000, 'v');
+// The video as the fault-injecting server names it below /faulty/.
+const std::string kServedVideo = "QKAR/Android/dinosaur-intro.mp4";
+
+// A forked copy of the test process, killed with SIGKILL when it goes.
+struct ChildProcess {
+    pid_t pid = -1;
+    ~ChildProcess() { Kill(); }
+    void Kill() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+};
+
+// Whether a byte arrives on `fd` within `seconds`; false on end of file too.
+bool ByteArrives(int fd, int seconds) {
+    pollfd wait{fd, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&wait, 1, seconds * 1000) == 1 && ::read(fd, &byte, 1) == 1;
+}
 
 // A content tree packed by the real packer and served by the real content server, with the app's
 // content address pointed at it.
@@ -114,6 +143,18 @@ protected:
         downloader->Download(category);
         EXPECT_TRUE(downloader->isDownloading);
         return RunUntil([&] { return !downloader->isDownloading; });
+    }
+
+    // Runs `body` in a forked copy of this process, on a fresh engine over the same data folder, as
+    // an app that will be killed; the copy talks to this process's servers. This test's engine is
+    // gone until RestartEngine().
+    void RunInChild(ChildProcess& child, const std::function<void()>& body) {
+        engine.reset();
+        child.pid = ::fork();
+        if (child.pid != 0) return;
+        RestartEngine();
+        body();
+        ::_exit(0);
     }
 
     // How often the server was asked for a file of the platform folder.
@@ -278,15 +319,124 @@ protected:
         faulty.ServeFolder(outDir);
         faulty.SetFaults({.status = 500});
     }
-    void RouteThroughFaultyServer() {
+    void RouteThroughFaultyServer(const std::string& bundle = "state-models") {
         AssetBundleManager::overrideBaseDownloadingURL().push_back(
-            [this](const std::string& name) -> std::optional<std::string> {
-                if (name == "state-models") return faulty.Url("/faulty/QKAR/Android/");
+            [this, bundle](const std::string& name) -> std::optional<std::string> {
+                if (name == bundle) return faulty.Url("/faulty/QKAR/Android/");
                 return std::nullopt;
             });
     }
+    // Plain files come from the content address itself, so the whole tree is served through it.
+    void ServeAllThroughFaultyServer() {
+        faulty.SetFaults({});
+        UseContentServer(faulty.Url("/faulty/QKAR"));
+    }
+    std::string VideoPath() const { return dataDir + "/AssetBundles/dinosaur-intro.mp4"; }
+    // The download manager screen's message panel, when it is shown.
+    std::optional<std::string> ShownMessage() {
+        GameObject* panel = Find("Canvas/NoConnectionPanel");
+        if (!panel || !panel->activeInHierarchy()) return std::nullopt;
+        return Find("Canvas/NoConnectionPanel/Panel/Message")->GetComponent<Text>()->text;
+    }
     LoopbackHttpServer faulty;
 };
+
+// Each way the video of "dinosaur" can fail to arrive whole, while its bundles arrive.
+TEST_F(ModuleDownloaderFailureTest, APlainFileThatDoesNotArriveWholeFailsTheBatchAndSaysWhy) {
+    // The hash list knows the video, as it may for any file.
+    nlohmann::json hashList = nlohmann::json::parse(ReadFile(outDir + "/QKAR/Android.json"));
+    hashList["items"].push_back(
+        {{"name", "dinosaur-intro.mp4"}, {"hash", Hash128::Compute(kVideo).ToString()}});
+    WriteFile(outDir + "/QKAR/Android.json", hashList.dump());
+    ServeAllThroughFaultyServer();
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    LoadScene("DownloadManager");
+    ASSERT_TRUE(RunUntil([&] { return !FindObjectOfType<DownloadManagerUI>()->progressText->text.empty(); }));
+
+    struct Case {
+        const char* name;
+        LoopbackHttpServer::Faults faults;
+        std::string served;  // the video's bytes on the server
+        std::string message;
+    };
+    const std::string plain = ModuleDownloader::kDownloadFailedMessage;
+    const Case cases[] = {
+        {"missing", {.status = 404, .only = kServedVideo}, kVideo, "404: Not Found"},
+        {"server error", {.status = 500, .only = kServedVideo}, kVideo, "500: Internal Error"},
+        {"connection cut", {.cutAfter = 1000, .only = kServedVideo}, kVideo, plain},
+        {"longer than listed", {}, kVideo + "more", plain},
+        {"not the listed content", {}, std::string(kVideo.size(), 'w'), plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        faulty.SetFaults(c.faults);
+        WriteFile(outDir + "/" + kServedVideo, c.served);
+        ASSERT_TRUE(Download(downloader, "dinosaur"));
+        EXPECT_FALSE(ModuleDownloader::IsCategoryDownloaded("dinosaur"));
+        EXPECT_FALSE(fs::exists(VideoPath()));
+        EXPECT_FALSE(fs::exists(VideoPath() + ".abtmp"));
+        EXPECT_TRUE(Find("Canvas/Modules/Module_dinosaur/Icon/DownloadIcon")->activeInHierarchy());
+        EXPECT_EQ(ShownMessage(), c.message);
+        Find("Canvas/NoConnectionPanel")->SetActive(false);
+    }
+}
+
+TEST_F(ModuleDownloaderFailureTest, AKillDuringAPlainFileLeavesNoPartOfItUnderItsName) {
+    ServeAllThroughFaultyServer();
+    // The video's transfer stops after 1000 bytes and stays open: the app is killed in the middle.
+    faulty.SetFaults({.stallAfter = 1000, .only = kServedVideo});
+    ChildProcess app;
+    RunInChild(app, [&] {
+        if (ModuleDownloader* downloader = StartDownloader()) downloader->Download("dinosaur");
+        RunUntil([] { return false; }, 30);
+    });
+    ASSERT_GT(app.pid, 0);
+    bool started = false;
+    for (int i = 0; i < 1000 && !started; ++i) {
+        started = fs::exists(VideoPath()) || fs::exists(VideoPath() + ".abtmp");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    app.Kill();
+    ASSERT_TRUE(started) << "the video's download did not start";
+    EXPECT_FALSE(fs::exists(VideoPath())) << "a part of the video under its own name";
+
+    // The next run downloads it whole.
+    RestartEngine();
+    faulty.SetFaults({});
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    ASSERT_TRUE(Download(downloader, "dinosaur"));
+    EXPECT_TRUE(ModuleDownloader::IsCategoryDownloaded("dinosaur"));
+    EXPECT_EQ(ReadFile(VideoPath()), kVideo);
+}
+
+// A batch that fails while no download manager screen is open is told when one opens.
+TEST_F(ModuleDownloaderFailureTest, AFailureWhileTheScreenIsClosedIsShownWhenItOpens) {
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    RouteThroughFaultyServer();
+    ASSERT_TRUE(Download(downloader, "state"));
+
+    LoadScene("DownloadManager");
+    const std::string layoutMessage =
+        Find("Canvas/NoConnectionPanel/Panel/Message")->GetComponent<Text>()->text;
+    ASSERT_TRUE(RunUntil([&] { return ShownMessage().has_value(); }));
+    EXPECT_EQ(ShownMessage(), "500: Internal Error");
+    Find("Canvas/NoConnectionPanel")->SetActive(false);
+
+    // The same panel says its own message again when it is about the network.
+    DeviceService::set_internetReachability(NetworkReachability::NotReachable);
+    Click("Canvas/Modules/Module_state/Icon/DownloadIcon");
+    StepSeconds(0.5);
+    EXPECT_EQ(ShownMessage(), layoutMessage);
+
+    // Told once.
+    LoadScene("DownloadManager");
+    StepSeconds(1);
+    EXPECT_EQ(ShownMessage(), std::nullopt);
+}
 
 TEST_F(ModuleDownloaderFailureTest, ABatchWithAFailedBundleLeavesTheCategoryNotDownloadedAndCanBeRetried) {
     ModuleDownloader* downloader = StartDownloader();
@@ -309,6 +459,17 @@ TEST_F(ModuleDownloaderFailureTest, ABatchWithAFailedBundleLeavesTheCategoryNotD
     EXPECT_EQ(faulty.FaultyRequestCount(), 2);
 }
 
+// "fonts" is not listed for "dinosaur"; its scene bundle cannot open without it.
+TEST_F(ModuleDownloaderFailureTest, AFailedDependencyFailsTheBatchOfTheBundleThatNeedsIt) {
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    RouteThroughFaultyServer("fonts");
+    ASSERT_TRUE(Download(downloader, "dinosaur"));
+    EXPECT_NE(AssetBundleManager::GetLastErrors("fonts"), "");
+    EXPECT_FALSE(ModuleDownloader::IsCategoryDownloaded("dinosaur"));
+    EXPECT_EQ(downloader->pendingFailure, "500: Internal Error");
+}
+
 TEST_F(ModuleDownloaderFailureTest, AFailedBatchReturnsANeverDownloadedTileToItsDownloadIcon) {
     ModuleDownloader* downloader = StartDownloader();
     ASSERT_NE(downloader, nullptr);
@@ -326,6 +487,88 @@ TEST_F(ModuleDownloaderFailureTest, AFailedBatchReturnsANeverDownloadedTileToIts
     ASSERT_TRUE(Download(downloader, "state"));
     EXPECT_TRUE(tile->downloadedIcon->activeSelf());
     EXPECT_FALSE(tile->downloadIcon->activeSelf());
+}
+
+TEST_F(ModuleDownloaderTest, AKillJustAfterTheFlagIsStoredLeavesACategoryThatOpensOffline) {
+    int signal[2];
+    ASSERT_EQ(::pipe(signal), 0);
+    ChildProcess app;
+    RunInChild(app, [&] {
+        ModuleDownloader* downloader = StartDownloader();
+        if (!downloader) return;
+        // The app is killed as soon as the flag is on disk, before anything later in the frame.
+        engine->AddFrameHook(FramePhase::Render, [&] {
+            if (!PlayerPrefs::HasKey("state")) return;
+            char byte = 1;
+            if (::write(signal[1], &byte, 1) == 1) ::pause();
+        });
+        downloader->Download("state");
+        RunUntil([] { return false; }, 30);
+    });
+    ::close(signal[1]);
+    bool flagged = ByteArrives(signal[0], 30);
+    app.Kill();
+    ::close(signal[0]);
+    ASSERT_TRUE(flagged) << "the batch did not store its flag";
+
+    RestartEngine();
+    server.Stop();
+    DeviceService::set_internetReachability(NetworkReachability::NotReachable);
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    ASSERT_TRUE(ModuleDownloader::IsCategoryDownloaded("state"));
+    for (const char* bundle : {"state-data", "state-models"}) {
+        SCOPED_TRACE(bundle);
+        std::string key = AssetBundleManager::GetKey(bundle);
+        EXPECT_EQ(ABCache::GetAssetBundleState(key), AssetBundleState::Done);
+        EXPECT_EQ(ReadFile(ABCache::GetAssetBundleLocalPath(key)),
+                  ReadFile(outDir + "/QKAR/Android/" + bundle));
+    }
+    auto asset = AssetBundleManager::LoadAssetAsync<TextAsset>("state-data", "ConfigStateSet");
+    ASSERT_TRUE(RunUntil([&] { return asset->IsDone(); }));
+    ASSERT_NE(asset->GetAsset<TextAsset>(), nullptr);
+    EXPECT_EQ(asset->GetAsset<TextAsset>()->text, "<StateSet/>");
+}
+
+// The server is down when the app starts and answers again later, at the same address.
+TEST_F(ModuleDownloaderTest, AStartWithoutTheServerDoesNotHoldDownloadsOnceItAnswers) {
+    struct Case {
+        const char* name;
+        bool backBeforeTheScreenOpens;  // else only before a tile is tapped
+    };
+    for (const Case& c : {Case{"the screen opens", true}, Case{"a tile is tapped", false}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        int port = server.Port();
+        server.Stop();
+        ModuleDownloader* downloader = StartDownloader();
+        ASSERT_NE(downloader, nullptr);
+        ASSERT_EQ(downloader->manifest->minialVersion, "-1");
+
+        if (c.backBeforeTheScreenOpens) {
+            ASSERT_TRUE(server.Start(outDir, port)) << server.error();
+        }
+        LoadScene("DownloadManager");
+        auto* screen = FindObjectOfType<DownloadManagerUI>();
+        ASSERT_TRUE(RunUntil([&] { return !screen->progressText->text.empty(); }));
+        if (c.backBeforeTheScreenOpens) {
+            EXPECT_EQ(downloader->manifest->minialVersion, "1.7.1");
+            EXPECT_NE(AssetBundleManager::AssetBundleManifestObject(), nullptr);
+        } else {
+            ASSERT_TRUE(server.Start(outDir, port)) << server.error();
+        }
+
+        Click("Canvas/Modules/Module_dinosaur/Icon/DownloadIcon");
+        ASSERT_TRUE(RunUntil([&] { return Find("Canvas/DownloadPanel")->activeInHierarchy(); }));
+        EXPECT_FALSE(Find("Canvas/NoConnectionPanel")->activeInHierarchy());
+        EXPECT_EQ(downloader->manifest->minialVersion, "1.7.1");
+        EXPECT_NE(AssetBundleManager::AssetBundleManifestObject(), nullptr);
+        Click("Canvas/DownloadPanel/Panel/downloadButton");
+        ASSERT_TRUE(RunUntil([&] { return downloader->isDownloading; }));
+        ASSERT_TRUE(RunUntil([&] { return !downloader->isDownloading; }));
+        EXPECT_TRUE(ModuleDownloader::IsCategoryDownloaded("dinosaur"));
+    }
 }
 
 TEST_F(ModuleDownloaderTest, TheBatchDrivesItsTileAndARunningBatchMovesToANewScreensTile) {
@@ -386,7 +629,7 @@ TEST_F(ModuleDownloaderTest, WithTheServerDownTheBuiltInListStandsMarkedInvalid)
         EXPECT_NE(downloader->FindCategory(key), nullptr) << key;
     EXPECT_NE(downloader->FindCategory("OBOR"), nullptr);
 
-    // Asked again before a batch, the failed list bundle still answers the built-in list.
+    // Asked again with the server still down, the list bundle fails again: the built-in list.
     std::shared_ptr<ABManifest> answered;
     downloader->GetABManifest([&](std::shared_ptr<ABManifest> list) { answered = std::move(list); });
     ASSERT_TRUE(RunUntil([&] { return answered != nullptr; }));

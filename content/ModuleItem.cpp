@@ -202,8 +202,9 @@ void ModuleItem::LoadDownloadPanel() {
         next();
         return;
     }
-    // The list did not come from the server: try once more before refusing.
-    downloader->GetABManifest([self, next](std::shared_ptr<ABManifest> reloaded) {
+    // The list did not come from the server: connect once more (manifest bundle, hash list, list)
+    // before refusing, since the server may be back.
+    downloader->Reconnect([self, next](std::shared_ptr<ABManifest> reloaded) {
         ModuleItem* item = self.Get();
         if (!item) return;
         if (!reloaded || reloaded->minialVersion == Constants::VERSION_INVALID)
@@ -259,7 +260,7 @@ void ModuleItem::HandleDownload() {
 }
 
 void ModuleItem::HandleNoNetwork() {
-    if (DownloadManagerUI* screen = downloadManagerUI.Get()) SetShown(screen->noConnectionErrorPanel, true);
+    if (DownloadManagerUI* screen = downloadManagerUI.Get()) screen->ShowNoConnection();
 }
 
 void ModuleItem::ShowOnlyOneError() {

@@ -12,9 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string StatusError(long code) {
+std::string WWWAB::StatusError(long code) {
     if (code == 404) return "404: Not Found";
     if (code == 500) return "500: Internal Error";
     std::string reason;
@@ -36,8 +34,6 @@ std::string StatusError(long code) {
     }
     return std::to_string(code) + ": " + reason;
 }
-
-}  // namespace
 
 WWWAB::WWWAB(const std::string& url) : WWWAB(url, 0, Hash128(), true) {}
 WWWAB::WWWAB(const std::string& url, uint32_t crc) : WWWAB(url, crc, Hash128(), true) {}

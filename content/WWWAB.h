@@ -49,6 +49,8 @@ public:
     static bool CheckHasNewVersion(const std::string& url, const Hash128& hash);
     // The placeholder hash of a record whose content hash is not known yet.
     static Hash128 GetFakeHash(const std::string& bundleName);
+    // "404: Not Found", "500: Internal Error", "{status}: {reason}" for another unsuccessful status.
+    static std::string StatusError(long code);
 
     // Starts the download; null when served from the cache or refused. The operation completes
     // when the transfer has ended, after a restart if one was needed.

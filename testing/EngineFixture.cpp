@@ -31,6 +31,11 @@ static TempDir* g_dir = nullptr;
 void EngineFixture::SetUp() {
     g_dir = new TempDir();
     dataDir = g_dir->path + "/data";
+    RestartEngine();
+}
+
+void EngineFixture::RestartEngine() {
+    engine.reset();
     RuntimeOptions opts;
     opts.config.dataPath = dataDir;
     opts.config.resourcesPath = DefaultResourcesPath();

@@ -25,6 +25,8 @@ protected:
     // Steps frames (1/60 s of game time each), letting real time pass for the network thread,
     // until `condition` holds; false once `seconds` of real time have gone by.
     bool RunUntil(const std::function<bool()>& condition, double seconds = 10);
+    // A fresh engine on the same data folder, as the next run of the app (engine may be null).
+    void RestartEngine();
     // Loads a built-in scene at once; fails the test when it cannot.
     void LoadScene(const std::string& name);
 

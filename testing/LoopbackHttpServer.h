@@ -16,7 +16,8 @@
 //   /files/PATH        PATH below the folder given to ServeFolder(); Range requests answered with
 //                      206 and the rest; 404 for a missing file or a path that leaves the folder
 //   /faulty/PATH       the same files, bent by SetFaults(): a forced status, a connection closed
-//                      after N body bytes, a Range answered with 200, a 206 from the wrong start
+//                      after N body bytes, one held open after N bytes, a Range answered with
+//                      200, a 206 from the wrong start; for every path or for one
 // Version service stand-in (app version check):
 //   /vs.php, /Services/version/vs.php   the body set by SetVersionAnswer() ("false" at first); each
 //                      request target is recorded for VersionRequests()
@@ -159,6 +160,7 @@ public:
                 folder = m_folder;
                 faults = m_faults;
             }
+            if (!faults.only.empty() && faults.only != relative) faults = {};
             // Ranges are answered here rather than by cpp-httplib, so that they can be bent; the
             // request object is the server's own, only handed over as const.
             const_cast<httplib::Request&>(req).ranges.clear();
@@ -190,9 +192,13 @@ public:
                 body = std::make_shared<std::string>(body->substr(start));
             }
             int64_t cut = faults.cutAfter;
+            int64_t stall = faults.stallAfter;
             res.set_content_provider(
                 body->size(), "application/octet-stream",
-                [body, cut](size_t offset, size_t length, httplib::DataSink& sink) {
+                [this, body, cut, stall](size_t offset, size_t length, httplib::DataSink& sink) {
+                    if (stall >= 0 && offset >= static_cast<size_t>(stall))
+                        return Pause(std::chrono::seconds(5)) && false;
+                    if (stall >= 0) length = std::min(length, static_cast<size_t>(stall) - offset);
                     size_t limit = cut < 0 ? body->size() : std::min(body->size(), static_cast<size_t>(cut));
                     if (offset >= limit) return false;  // drops the connection
                     size_t n = std::min({length, limit - offset, size_t{64 * 1024}});
@@ -246,6 +252,8 @@ public:
         int64_t cutAfter = -1;     // close the connection after this many body bytes (-1: never)
         bool ignoreRange = false;  // answer a Range request with 200 and the whole file
         int64_t rangeShift = 0;    // answer a Range request from this many bytes past the asked start
+        int64_t stallAfter = -1;   // after this many body bytes send nothing more for 5 s (-1: never)
+        std::string only;          // bend only this path below /faulty/ (empty: every path)
     };
     void SetFaults(const Faults& faults) {
         std::lock_guard lock(m_mutex);

@@ -3,6 +3,8 @@
 # small demo content tree served on loopback by `globe-content serve`, from a fresh data folder.
 # The tree is generated and packed in WORK_DIR; its version stand-in answers "false" (nothing newer).
 # Afterwards the data folder and its bundle cache index are listed, so a run shows what it stored.
+# A script with the line "# server: starts when the preference KEY is stored" starts without its
+# server: the server comes up, at the same address, once the app has stored KEY (`pref set KEY ...`).
 tool="$1"; globe="$2"; script="$3"; work="$4"
 rm -rf "$work"
 mkdir -p "$work" || exit 1
@@ -10,9 +12,16 @@ mkdir -p "$work" || exit 1
 "$tool" pack "$work/src" "$work/tree" --platform Android > "$work/pack.log" 2>&1 || { cat "$work/pack.log"; exit 1; }
 mkdir -p "$work/tree/Services" && printf 'false\n' > "$work/tree/Services/version.txt"
 
+gate=$(sed -n 's/^# server: starts when the preference \([^ ]*\) is stored$/\1/p' "$script" | head -n 1)
+
 "$tool" serve "$work/tree" --port 0 > "$work/server.log" 2>&1 &
 server=$!
-stop_server() { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; }
+waiter=
+stop_server() {
+  [ -n "$waiter" ] && kill "$waiter" 2>/dev/null
+  kill "$server" 2>/dev/null; wait "$server" 2>/dev/null
+  [ -f "$work/server.pid" ] && kill "$(cat "$work/server.pid")" 2>/dev/null
+}
 trap stop_server EXIT
 
 # The first line names the address once the port is bound.
@@ -25,6 +34,22 @@ until grep -q 'http://127.0.0.1:[0-9]*/QKAR' "$work/server.log"; do
   sleep 0.1
 done
 port=$(sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/QKAR.*|\1|p' "$work/server.log" | head -n 1)
+
+if [ -n "$gate" ]; then
+  # Down until the app stores the preference (checked for up to 60 s), then up on the same port.
+  kill "$server"; wait "$server" 2>/dev/null
+  (
+    tries=0
+    until grep -q "\"$gate\"" "$work/data/prefs.json" 2>/dev/null; do
+      tries=$((tries + 1)); [ "$tries" -gt 600 ] && exit 1
+      sleep 0.1
+    done
+    "$tool" serve "$work/tree" --port "$port" >> "$work/server.log" 2>&1 &
+    echo $! > "$work/server.pid"
+    wait
+  ) &
+  waiter=$!
+fi
 
 "$globe" --headless --data-dir "$work/data" --content-url "http://127.0.0.1:$port/QKAR" \
   --version-url "http://127.0.0.1:$port" --script "$script"
