@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "app/GlobalScript.h"
 #include "app/Utility.h"
 #include "framework/ButtonController.h"

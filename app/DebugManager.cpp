@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "app/PathManager.h"
 
 GLOBE_REGISTER(DebugManager, [](auto& t) {

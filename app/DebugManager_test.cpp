@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "app/GlobalScript.h"
 #include "platform/core/Debug.h"
 #include "testing/EngineFixture.h"

@@ -1,7 +1,7 @@
 #include "app/ForceUpdatePanelUI.h"
 
 #include "app/Constants.h"
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "framework/ButtonController.h"
 #include "platform/device/DeviceService.h"
 

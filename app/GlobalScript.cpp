@@ -2,6 +2,7 @@
 
 #include "app/Constants.h"
 #include "app/SceneListManager.h"
+#include "framework/AudioSwitch.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
@@ -16,6 +17,11 @@ GLOBE_REGISTER(GlobalScript, [](auto& t) {
 });
 
 void GlobalScript::OnAwake() {
+    // Sounds that follow the setting ask the framework, which sits below this object.
+    AudioSwitch::SetSource([] {
+        GlobalScript* global = Instance();
+        return global && global->IsAudioEnabled();
+    });
     Debug::set_logEnabled(false);
     Screen::set_sleepTimeout(Screen::kNeverSleep);
     // The device back key: quits on the start screen, elsewhere follows the back map.

@@ -1,6 +1,6 @@
 #include "app/SMFadeTransition.h"
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "app/SMTransitionUtils.h"
 #include "platform/core/Debug.h"
 

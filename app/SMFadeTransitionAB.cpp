@@ -1,6 +1,6 @@
 #include "app/SMFadeTransitionAB.h"
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "app/SMTransitionUtils.h"
 #include "app/SceneListManager.h"
 #include "platform/core/Debug.h"

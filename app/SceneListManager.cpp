@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "app/Constants.h"
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "app/GlobalScript.h"
 #include "app/SMFadeTransition.h"
 #include "app/SMFadeTransitionAB.h"

@@ -1,6 +1,6 @@
 #include "app/ValidateDialog.h"
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "framework/ButtonController.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"

@@ -1,6 +1,6 @@
 #include "app/VersionUpdate.h"
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "app/Utility.h"
 #include "app/VersionCheck.h"
 #include "framework/ButtonController.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/Constants.h"
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "app/SceneListManager.h"
 #include "ar/ARDataDownloaderUI.h"
 #include "ar/ARDataManager.h"

@@ -1,6 +1,6 @@
 #include "content/AssetBundleLoadLevelOperation.h"
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "content/AssetBundleManager.h"
 
 namespace AssetBundles {

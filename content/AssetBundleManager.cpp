@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/Constants.h"
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "app/Utility.h"
 #include "content/ABCache.h"
 #include "content/ABHashManifest.h"

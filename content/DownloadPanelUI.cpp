@@ -1,6 +1,6 @@
 #include "content/DownloadPanelUI.h"
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "content/Utilities.h"
 #include "framework/ButtonController.h"
 #include "platform/core/GameObject.h"

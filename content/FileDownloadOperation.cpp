@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/Constants.h"
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "content/ABCache.h"
 #include "content/WWWAB.h"
 #include "platform/net/DownloadHandlerFile.h"

@@ -1,6 +1,6 @@
 #include "content/HasNewPanelUI.h"
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "framework/ButtonController.h"
 #include "platform/core/GameObject.h"
 

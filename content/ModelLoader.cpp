@@ -1,6 +1,6 @@
 #include "content/ModelLoader.h"
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "content/Utilities.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Constants.h"
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "content/ABCache.h"
 #include "content/ABHashManifest.h"
 #include "content/AssetBundleLoadManifestOperation.h"

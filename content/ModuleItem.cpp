@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "app/Constants.h"
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "app/SceneListManager.h"
 #include "content/ABManifest.h"
 #include "content/AssetBundleManager.h"

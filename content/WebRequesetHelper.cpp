@@ -1,6 +1,6 @@
 #include "content/WebRequesetHelper.h"
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "platform/core/Debug.h"
 #include "platform/core/JsonError.h"
 #include "platform/net/WebRequest.h"

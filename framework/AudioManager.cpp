@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/GlobalScript.h"
 #include "framework/AudioController.h"
+#include "framework/AudioSwitch.h"
 
 void AudioManager::PlayAudioClip(const std::string& name) {
     PlayAudioClip(name, nullptr);
@@ -15,8 +15,7 @@ void AudioManager::PlayAudioClip(const std::string& name, Action action) {
 }
 
 void AudioManager::PlayAudioClipBaseOnSettings(const std::string& name) {
-    GlobalScript* global = GlobalScript::Instance();
-    if (global && global->IsAudioEnabled()) PlayAudioClip(name);
+    if (AudioSwitch::IsOn()) PlayAudioClip(name);
 }
 
 void AudioManager::PlayClickAudio() {

@@ -1,6 +1,6 @@
 #include "framework/ButtonController.h"
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/RectTransform.h"
 #include "platform/core/Time.h"

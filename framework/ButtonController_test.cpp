@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "platform/core/Debug.h"
 #include "platform/core/RectTransform.h"
 #include "platform/core/SceneManager.h"

@@ -1,7 +1,7 @@
 #include "start/AboutUs.h"
 
 #include "app/Constants.h"
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "app/SceneListManager.h"
 #include "app/ServiceSettings.h"
 #include "app/ValidateDialog.h"

@@ -1,6 +1,6 @@
 #include "start/HelpUI.h"
 
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "app/SceneListManager.h"
 #include "framework/ButtonController.h"
 #include "platform/core/GameObject.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/Constants.h"
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 #include "app/GlobalScript.h"
 #include "app/SceneListManager.h"
 #include "app/Utility.h"

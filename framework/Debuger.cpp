@@ -1,4 +1,4 @@
-#include "app/Debuger.h"
+#include "framework/Debuger.h"
 
 #include "platform/core/Debug.h"
 
