@@ -167,6 +167,12 @@ std::string Join(const std::vector<std::string>& names) {
     return out;
 }
 
+// An object's components carry its name as well.
+void Rename(GameObject& go, const std::string& name) {
+    go.name = name;
+    for (auto& c : go.Components()) c->name = name;
+}
+
 struct DepthGuard {
     int& depth;
     explicit DepthGuard(int& d) : depth(d) { ++depth; }
@@ -436,10 +442,7 @@ GameObject* DocumentLoader::BuildTemplateEntry(const EntryKeys& keys, Transform*
     GameObject* go = roots.front();
     ApplyOverrides(keys, *raw, *go, templateDeferred);
     if (Failed()) return nullptr;
-    if (keys.name) {
-        go->name = keys.name->get<std::string>();
-        for (auto& c : go->Components()) c->name = go->name;
-    }
+    if (keys.name) Rename(*go, keys.name->get<std::string>());
     ApplyObjectSettings(keys, *go);
     return Failed() ? nullptr : go;
 }
@@ -705,10 +708,7 @@ void DocumentLoader::ApplyMoves(const EntryKeys& keys, DocumentLoader& inner, Ga
     }
     for (const Move& m : moves) {
         inner.m_moved.push_back({rootName + "/" + m.path, Ref<GameObject>(m.object)});
-        if (m.rename) {
-            m.object->name = m.value->get<std::string>();
-            for (auto& c : m.object->Components()) c->name = m.object->name;
-        }
+        if (m.rename) Rename(*m.object, m.value->get<std::string>());
     }
     for (auto& [object, newParent] : parents) object->transform()->SetParent(newParent, false);
 }
