@@ -594,7 +594,7 @@ void DocumentLoader::ReadSettings(const ComponentTypeInfo& info, Component& comp
             deferred.erase(
                 std::remove_if(
                     deferred.begin() + static_cast<ptrdiff_t>(*replaceFrom), deferred.end(),
-                    [&](const Session::Deferred& d) { return d.target == &comp && d.setting == key; }),
+                    [&](const Session::Deferred& d) { return d.target == &comp && d.setting == m_setting; }),
                 deferred.end());
         }
         if (!field) {  // "enabled", which every component has
