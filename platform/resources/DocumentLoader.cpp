@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "platform/core/ComponentRegistry.h"
@@ -19,6 +20,7 @@
 struct DocumentLoader::Session {
     struct Deferred {
         DocumentLoader* owner;
+        const Component* target;  // whose setting it is, so that an override can replace it
         std::string path, component, setting;
         std::function<void()> fn;
     };
@@ -50,6 +52,9 @@ struct DocumentLoader::EntryKeys {
     const nlohmann::json* components = nullptr;
     const nlohmann::json* children = nullptr;
     const nlohmann::json* templateName = nullptr;
+    const nlohmann::json* set = nullptr;  // overrides of a template entry
+    const nlohmann::json* rename = nullptr;
+    const nlohmann::json* parent = nullptr;
     const std::string* unknown = nullptr;  // the first key that is none of these
 
     explicit EntryKeys(const nlohmann::json& entry) {
@@ -76,6 +81,12 @@ struct DocumentLoader::EntryKeys {
                 transform = value;
             else if (k == "template"sv)
                 templateName = value;
+            else if (k == "set"sv)
+                set = value;
+            else if (k == "rename"sv)
+                rename = value;
+            else if (k == "parent"sv)
+                parent = value;
             else if (k != "comment"sv && !unknown)
                 unknown = &key;
         }
@@ -154,6 +165,12 @@ std::string Join(const std::vector<std::string>& names) {
     std::string out;
     for (auto& n : names) out += (out.empty() ? "" : ", ") + n;
     return out;
+}
+
+// An object's components carry its name as well.
+void Rename(GameObject& go, const std::string& name) {
+    go.name = name;
+    for (auto& c : go.Components()) c->name = name;
 }
 
 struct DepthGuard {
@@ -335,7 +352,13 @@ GameObject* DocumentLoader::BuildObject(const nlohmann::json& entry, Transform* 
 
     if (keys.unknown) {
         Fail("unknown key '" + *keys.unknown +
-             "' (known: name, active, layer, tag, transform, rect, components, children, template, comment)");
+             "' (known: name, active, layer, tag, transform, rect, components, children, template, set, "
+             "rename, parent, comment)");
+        return nullptr;
+    }
+    if (!keys.templateName && (keys.set || keys.rename || keys.parent)) {
+        const char* key = keys.set ? "set" : keys.rename ? "rename" : "parent";
+        Fail(std::string("\"") + key + "\" changes what a template made; this entry builds no template");
         return nullptr;
     }
     if (++s.objects > kMaxObjects) {
@@ -401,6 +424,7 @@ GameObject* DocumentLoader::BuildTemplateEntry(const EntryKeys& keys, Transform*
     s.inner.push_back(std::move(inner));
 
     std::vector<GameObject*> roots;
+    size_t templateDeferred = s.deferred.size();
     s.templates.push_back(templateName);
     if (raw->CheckDocument(asset->document(), false))
         raw->BuildObjects(asset->document()["objects"], parent, scene, roots);
@@ -416,10 +440,9 @@ GameObject* DocumentLoader::BuildTemplateEntry(const EntryKeys& keys, Transform*
         for (size_t i = 1; i < roots.size(); ++i)
             m_roots.push_back({roots[i]->name, Ref<GameObject>(roots[i])});
     GameObject* go = roots.front();
-    if (keys.name) {
-        go->name = keys.name->get<std::string>();
-        for (auto& c : go->Components()) c->name = go->name;
-    }
+    ApplyOverrides(keys, *raw, *go, templateDeferred);
+    if (Failed()) return nullptr;
+    if (keys.name) Rename(*go, keys.name->get<std::string>());
     ApplyObjectSettings(keys, *go);
     return Failed() ? nullptr : go;
 }
@@ -537,35 +560,157 @@ void DocumentLoader::BuildComponents(const nlohmann::json& list, GameObject& go)
         if (!info) return Fail("unknown component type '" + type + "'");
         m_component = type;
         // A typo in a setting should not leave a half-made component behind: check names first.
-        for (auto& [key, value] : entry.items()) {
-            if (key == "type" || info->FindField(key) || key == "enabled") continue;
-            std::vector<std::string> known;
-            for (auto& f : info->fields) known.push_back(f.name);
-            return Fail("unknown setting '" + key + "'" +
-                        (known.empty() ? " (it has none)" : " (known: " + Join(known) + ")"));
-        }
+        if (!CheckSettingNames(*info, entry)) return;
         Component* comp = info->add(go);
         if (!comp) return Fail("the component could not be added");
-        for (auto& [key, value] : entry.items()) {
-            if (key == "type") continue;
-            const FieldInfo* field = info->FindField(key);
-            m_setting = key;
-            if (!field) {  // "enabled", which every component has
-                if (!value.is_boolean())
-                    return Fail("expected true or false, got " + field_codec_detail::Describe(value));
-                comp->set_enabled(value.get<bool>());
-                continue;
-            }
-            m_assetMissing = false;
-            m_failureExcused = false;
-            bool ok = field->read(*comp, value, *this);
-            if (!ok && m_failureExcused) continue;
-            if (!ok && !Failed()) Fail("bad value " + field_codec_detail::Describe(value));
-            if (Failed()) return;
-        }
-        m_setting.clear();
+        ReadSettings(*info, *comp, entry, std::nullopt);
+        if (Failed()) return;
     }
     m_component.clear();
+}
+
+bool DocumentLoader::CheckSettingNames(const ComponentTypeInfo& info, const nlohmann::json& settings) {
+    for (auto& [key, value] : settings.items()) {
+        if (key == "type" || info.FindField(key) || key == "enabled") continue;
+        std::vector<std::string> known;
+        for (auto& f : info.fields) known.push_back(f.name);
+        Fail("unknown setting '" + key + "'" +
+             (known.empty() ? " (it has none)" : " (known: " + Join(known) + ")"));
+        return false;
+    }
+    return true;
+}
+
+void DocumentLoader::ReadSettings(const ComponentTypeInfo& info, Component& comp,
+                                  const nlohmann::json& settings, std::optional<size_t> replaceFrom) {
+    m_reading = &comp;
+    for (auto& [key, value] : settings.items()) {
+        if (key == "type") continue;
+        const FieldInfo* field = info.FindField(key);
+        m_setting = key;
+        if (replaceFrom) {
+            // What the template left to resolve later would otherwise overwrite the new value.
+            auto& deferred = m_session->deferred;
+            deferred.erase(
+                std::remove_if(
+                    deferred.begin() + static_cast<ptrdiff_t>(*replaceFrom), deferred.end(),
+                    [&](const Session::Deferred& d) { return d.target == &comp && d.setting == m_setting; }),
+                deferred.end());
+        }
+        if (!field) {  // "enabled", which every component has
+            if (!value.is_boolean()) {
+                Fail("expected true or false, got " + field_codec_detail::Describe(value));
+                break;
+            }
+            comp.set_enabled(value.get<bool>());
+            continue;
+        }
+        m_assetMissing = false;
+        m_failureExcused = false;
+        bool ok = field->read(comp, value, *this);
+        if (!ok && m_failureExcused) continue;
+        if (!ok && !Failed()) Fail("bad value " + field_codec_detail::Describe(value));
+        if (Failed()) break;
+    }
+    m_reading = nullptr;
+    if (!Failed()) m_setting.clear();
+}
+
+void DocumentLoader::ApplyOverrides(const EntryKeys& keys, DocumentLoader& inner, GameObject& root,
+                                    size_t templateDeferred) {
+    std::string entryPath = m_path;
+    if (keys.set) ApplySet(*keys.set, root, templateDeferred);
+    m_path = entryPath;
+    m_component.clear();
+    if (!Failed() && (keys.rename || keys.parent)) ApplyMoves(keys, inner, root);
+    m_path = entryPath;
+}
+
+void DocumentLoader::ApplySet(const nlohmann::json& set, GameObject& root, size_t templateDeferred) {
+    if (!set.is_object())
+        return Fail("\"set\" must be an object of \"child/path/ComponentType\": { settings }, got " +
+                    field_codec_detail::Describe(set));
+    std::string entryPath = m_path;
+    for (auto& [key, settings] : set.items()) {
+        size_t slash = key.rfind('/');
+        std::string child = slash == std::string::npos ? "" : key.substr(0, slash);
+        std::string type = slash == std::string::npos ? key : key.substr(slash + 1);
+        m_path = child.empty() ? entryPath : entryPath + "/" + child;
+        m_component.clear();
+        Transform* t = child.empty() ? root.transform() : root.transform()->Find(child);
+        if (!t) return Fail("\"set\": the template has no object '" + child + "'");
+        const ComponentTypeInfo* info = ComponentRegistry::Get().Find(type);
+        if (!info) return Fail("\"set\": unknown component type '" + type + "'");
+        m_component = type;
+        Component* comp = nullptr;
+        for (auto& c : t->gameObject()->Components())
+            if (type == c->TypeName()) {
+                comp = c.get();
+                break;
+            }
+        if (!comp) return Fail("\"set\": the object has no such component");
+        if (!settings.is_object())
+            return Fail("\"set\" takes an object of settings, got " + field_codec_detail::Describe(settings));
+        if (settings.contains("type"))
+            return Fail("\"set\": the key names the type; \"type\" is not a setting");
+        if (!CheckSettingNames(*info, settings)) return;
+        ReadSettings(*info, *comp, settings, templateDeferred);
+        if (Failed()) return;
+    }
+}
+
+void DocumentLoader::ApplyMoves(const EntryKeys& keys, DocumentLoader& inner, GameObject& root) {
+    std::string rootName = root.name;
+    for (auto& r : inner.m_roots)
+        if (r.object.Get() == &root) rootName = r.documentName;
+    struct Move {
+        std::string path;
+        GameObject* object;
+        const nlohmann::json* value;
+        bool rename;
+    };
+    // Every path is looked up before anything changes, so each one names the template as written.
+    std::vector<Move> moves;
+    for (const nlohmann::json* list : {keys.rename, keys.parent}) {
+        if (!list) continue;
+        const char* what = list == keys.rename ? "rename" : "parent";
+        if (!list->is_object())
+            return Fail(std::string("\"") + what + "\" must be an object of \"child/path\": " +
+                        (list == keys.rename ? "\"new name\"" : "\"new/parent/path\"") + ", got " +
+                        field_codec_detail::Describe(*list));
+        for (auto& [path, value] : list->items()) {
+            if (path.empty())
+                return Fail(std::string("\"") + what +
+                            "\": the root is named by \"name\" and placed by the entry");
+            Transform* t = root.transform()->Find(path);
+            if (!t) return Fail(std::string("\"") + what + "\": the template has no object '" + path + "'");
+            if (!value.is_string())
+                return Fail(std::string("\"") + what + "\" of '" + path + "' must be a string, got " +
+                            field_codec_detail::Describe(value));
+            moves.push_back({path, t->gameObject(), &value, list == keys.rename});
+        }
+    }
+    std::vector<std::pair<GameObject*, Transform*>> parents;
+    for (const Move& m : moves) {
+        const std::string& to = m.value->get_ref<const std::string&>();
+        if (m.rename) {
+            if (to.empty() || to.find('/') != std::string::npos)
+                return Fail("\"rename\" of '" + m.path + "' must be a name without '/', got '" + to + "'");
+            continue;
+        }
+        Transform* newParent = to.empty() ? root.transform() : root.transform()->Find(to);
+        if (!newParent)
+            return Fail("\"parent\" of '" + m.path + "': the template has no object '" + to + "'");
+        for (Transform* up = newParent; up; up = up->parent())
+            if (up == m.object->transform())
+                return Fail("\"parent\" of '" + m.path + "': '" + to + "' is the object itself or below it");
+        parents.push_back({m.object, newParent});
+    }
+    for (const Move& m : moves) {
+        inner.m_moved.push_back({rootName + "/" + m.path, Ref<GameObject>(m.object)});
+        if (m.rename) Rename(*m.object, m.value->get<std::string>());
+    }
+    for (auto& [object, newParent] : parents) object->transform()->SetParent(newParent, false);
 }
 
 void DocumentLoader::BuildChildren(const nlohmann::json& list, GameObject& go) {
@@ -616,7 +761,7 @@ void DocumentLoader::AfterInstantiate(std::function<void()> fn) {
         fn();
         return;
     }
-    m_session->deferred.push_back({this, m_path, m_component, m_setting, std::move(fn)});
+    m_session->deferred.push_back({this, m_reading, m_path, m_component, m_setting, std::move(fn)});
 }
 
 GameObject* DocumentLoader::FindInScenes(const std::string& path) const {
@@ -647,6 +792,20 @@ GameObject* DocumentLoader::ResolveObject(const std::string& path) {
     if (path.empty()) return nullptr;
     // A leading slash names an object of the loaded scenes, never one of the document.
     if (path[0] == '/') return FindInScenes(path.substr(1));
+    // The deepest moved object on the path is where the rest of it continues.
+    const Root* via = nullptr;
+    for (auto& moved : m_moved) {
+        const std::string& from = moved.documentName;
+        if (path.compare(0, from.size(), from) == 0 &&
+            (path.size() == from.size() || path[from.size()] == '/') &&
+            (!via || from.size() > via->documentName.size()))
+            via = &moved;
+    }
+    if (GameObject* go = via ? via->object.Get() : nullptr) {
+        if (path.size() == via->documentName.size()) return go;
+        Transform* t = go->transform()->Find(path.substr(via->documentName.size() + 1));
+        return t ? t->gameObject() : nullptr;
+    }
     size_t slash = path.find('/');
     std::string first = path.substr(0, slash);
     for (auto& root : m_roots) {

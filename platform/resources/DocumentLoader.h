@@ -9,8 +9,22 @@
 //
 //   scenes/Start.json: object 'Canvas/startPlay', component 'Image', setting 'sprite': no sprite asset named
 //   'ui/pla'
+//
+// An entry that builds a template may change what the template made, so a repeated layout is one
+// template and a few lines per use. Paths are relative to the template's root and use the
+// template's own names:
+//
+//   { "template": "Prefabs/ModuleTile", "name": "Module_dinosaur",
+//     "set": { "ModuleItem": { "category": "dinosaur" }, "Icon/Image": { "sprite": "ui/modules/dinosaur" } },
+//     "rename": { "Label": "Caption" }, "parent": { "Downloaded": "Icon" } }
+//
+// "set" reads settings into the first component of that type on the root ("Type") or on a child
+// ("child/path/Type"), as a component entry would; they replace the template's, references included.
+// "rename" gives children new names and "parent" moves them under another object of the template
+// ("" is the root); the template's own references still find them.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +34,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/resources/AssetLookup.h"
+
+struct ComponentTypeInfo;
 
 struct DocumentError {
     std::string message;
@@ -82,6 +98,15 @@ private:
                             const std::string& parentPath, size_t index);
     GameObject* BuildTemplateEntry(const EntryKeys& keys, Transform* parent, Scene* scene);
     void BuildComponents(const nlohmann::json& list, GameObject& go);
+    bool CheckSettingNames(const ComponentTypeInfo& info, const nlohmann::json& settings);
+    // With `replaceFrom`, deferred settings from that index on belong to a template whose settings
+    // these replace.
+    void ReadSettings(const ComponentTypeInfo& info, Component& comp, const nlohmann::json& settings,
+                      std::optional<size_t> replaceFrom);
+    void ApplyOverrides(const EntryKeys& keys, DocumentLoader& inner, GameObject& root,
+                        size_t templateDeferred);
+    void ApplySet(const nlohmann::json& set, GameObject& root, size_t templateDeferred);
+    void ApplyMoves(const EntryKeys& keys, DocumentLoader& inner, GameObject& root);
     void BuildChildren(const nlohmann::json& list, GameObject& go);
     void ApplyObjectSettings(const EntryKeys& keys, GameObject& go);
     void ApplyTransform(const nlohmann::json& settings, Transform& t);
@@ -103,6 +128,7 @@ private:
     std::string m_path;
     std::string m_component;
     std::string m_setting;
+    const Component* m_reading = nullptr;  // the component whose settings are being read
     bool m_assetMissing = false;
     bool m_failureExcused = false;
 
@@ -111,6 +137,9 @@ private:
         Ref<GameObject> object;
     };
     std::vector<Root> m_roots;
+    // Objects of this template that the entry using it renamed or moved, by their path in the
+    // template, so that the template's references to them still resolve.
+    std::vector<Root> m_moved;
 };
 
 // Builds a scene document (text) into `scene`; false with `error` set when it fails, in which

@@ -48,6 +48,18 @@ GLOBE_REGISTER(DocWidget, [](auto& t) {
         .Field("icon", &DocWidget::icon);
 });
 
+// A template for entries that change what it makes: references inside it point at its children,
+// and "Mark" carries two widgets of the same type.
+const char* const kTileTemplate = R"({ "objects": [
+    { "name": "Tile", "rect": { "size": [10, 10] },
+      "components": [ { "type": "DocWidget", "count": 1, "label": "tile", "target": { "ref": "Tile/Face" } } ],
+      "children": [
+        { "name": "Face", "components": [ { "type": "DocWidget", "label": "face", "peer": { "ref": "Tile" } } ],
+          "children": [ { "name": "Mark", "components": [
+              { "type": "DocWidget", "label": "first", "target": { "ref": "Tile/Badge" } },
+              { "type": "DocWidget", "label": "second" } ] } ] },
+        { "name": "Badge" } ] } ] })";
+
 class DocumentLoaderTest : public ResourceFolderFixture {
 protected:
     void SetUp() override {
@@ -175,6 +187,7 @@ TEST_F(DocumentLoaderTest, EveryErrorNamesDocumentObjectAndProblemAndLeavesNothi
     Write("Loop.json", R"({ "objects": [ { "name": "L", "children": [ { "template": "Loop" } ] } ] })");
     Write("Empty.json", R"({ "objects": [] })");
     Write("Plain.json", R"({ "objects": [ { "name": "P" } ] })");
+    Write("Prefabs/Tile.json", kTileTemplate);
 
     struct Row {
         const char* json;
@@ -240,6 +253,40 @@ TEST_F(DocumentLoaderTest, EveryErrorNamesDocumentObjectAndProblemAndLeavesNothi
          {"a template entry takes no \"components\""}},
         {R"({ "objects": [ { "template": "Plain", "rect": { "size": [1, 1] } } ] })",
          {"\"rect\" is set on an object without"}},
+        // Entries that change what a template made.
+        {R"({ "objects": [ { "name": "A", "set": { "DocWidget": { "count": 2 } } } ] })",
+         {"object 'A'", "\"set\" changes what a template made; this entry builds no template"}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "set": [ 1 ] } ] })",
+         {"object 'T'", "\"set\" must be an object"}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "set": { "Nope": {} } } ] })",
+         {"test.json: object 'T'", "unknown component type 'Nope'"}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "set": { "Nowhere/DocWidget": {} } } ] })",
+         {"test.json: object 'T/Nowhere'", "the template has no object 'Nowhere'"}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "set": { "Badge/DocWidget": { "count": 1 } } } ] })",
+         {"test.json: object 'T/Badge', component 'DocWidget'", "no such component"}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "set": { "Face/DocWidget": { "cuont": 1 } } } ] })",
+         {"test.json: object 'T/Face', component 'DocWidget'", "unknown setting 'cuont'", "count"}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "set": { "DocWidget": { "type": "DocWidget" } } } ] })",
+         {"object 'T', component 'DocWidget'", "\"type\" is not a setting"}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "set": { "DocWidget": 3 } } ] })",
+         {"object 'T', component 'DocWidget'", "takes an object of settings"}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "set": { "Face/Mark/DocWidget": { "count": "x" } } } ] })",
+         {"test.json: object 'T/Face/Mark', component 'DocWidget', setting 'count'", "expected", "x"}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "set": { "DocWidget": { "icon": "ui/none" } } } ] })",
+         {"object 'T', component 'DocWidget', setting 'icon'", "no sprite asset named 'ui/none'"}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "set": { "Face/DocWidget": { "target": { "ref": "Tile/Badge" } } } } ] })",
+         {"test.json: object 'T/Face', component 'DocWidget', setting 'target'",
+          "reference 'Tile/Badge' does not resolve"}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "rename": { "Gone": "X" } } ] })",
+         {"object 'T'", "\"rename\": the template has no object 'Gone'"}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "rename": { "Face": "A/B" } } ] })",
+         {"object 'T'", "\"rename\" of 'Face' must be a name without '/'"}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "rename": { "": "X" } } ] })",
+         {"object 'T'", "the root is named by \"name\""}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "parent": { "Face": "Face/Mark" } } ] })",
+         {"object 'T'", "\"parent\" of 'Face'", "is the object itself or below it"}},
+        {R"({ "objects": [ { "template": "Prefabs/Tile", "name": "T", "parent": { "Badge": 1 } } ] })",
+         {"object 'T'", "\"parent\" of 'Badge' must be a string"}},
         // Objects made before the error are taken back as well.
         {R"({ "objects": [ { "name": "Good", "children": [ { "name": "Kid", "components": [ { "type": "DocWidget" } ] } ] },
                            { "template": "Plain" }, { "name": "Bad", "components": [ { "type": "Nope" } ] } ] })",
@@ -359,6 +406,82 @@ TEST_F(DocumentLoaderTest, AssetLookupIsThePlugInPointForBundles) {
     ASSERT_EQ(scene.rootCount(), 1);
     EXPECT_EQ(scene.GetRootGameObjects()[0]->GetComponent<DocWidget>()->icon, bundled);
     for (GameObject* go : scene.GetRootGameObjects()) Object::DestroyImmediate(go);
+}
+
+TEST_F(DocumentLoaderTest, TemplateEntriesSetRenameAndMoveWhatTheTemplateMade) {
+    Write("Prefabs/Tile.json", kTileTemplate);
+    Write("Pair.json", R"({ "objects": [ { "name": "Pair", "children": [
+        { "template": "Prefabs/Tile", "name": "L", "set": { "DocWidget": { "target": { "ref": "Pair/R" } } } },
+        { "template": "Prefabs/Tile", "name": "R" } ] } ] })");
+    Write("ui/play.png", SolidPng(4, 4));
+
+    // One line per widget: count, label, target and peer as paths, icon, off when disabled; "#1" is
+    // the second widget of its object.
+    auto describe = [](GameObject* go, size_t index) -> std::string {
+        auto widgets = go ? go->GetComponents<DocWidget>() : std::vector<DocWidget*>{};
+        if (index >= widgets.size()) return "none";
+        const DocWidget* w = widgets[index];
+        auto path = [](const Component* c) { return c ? c->transform()->GetPath() : std::string("-"); };
+        return std::to_string(w->count) + " " + w->label +
+               " target=" + (w->target ? w->target->transform()->GetPath() : "-") +
+               " peer=" + path(w->peer.Get()) + (w->icon ? " icon=" + w->icon->name : "") +
+               (w->enabled() ? "" : " off");
+    };
+    struct Row {
+        const char* objects;
+        std::vector<std::pair<std::string, std::string>> widgets;  // path -> description
+    };
+    const Row rows[] = {
+        // As the template makes it.
+        {R"([ { "template": "Prefabs/Tile", "name": "T" } ])",
+         {{"T", "1 tile target=T/Face peer=-"},
+          {"T/Face", "0 face target=- peer=T"},
+          {"T/Face/Mark", "0 first target=T/Badge peer=-"},
+          {"T/Face/Mark#1", "0 second target=- peer=-"}}},
+        // Settings on the root and on children; an asset, and a reference to a later object of
+        // the document; only the first widget of a type is changed.
+        {R"([ { "template": "Prefabs/Tile", "name": "T",
+                "set": { "DocWidget": { "count": 5, "label": "five" },
+                         "Face/DocWidget": { "label": "front", "icon": "ui/play", "target": { "ref": "Other" } },
+                         "Face/Mark/DocWidget": { "count": 9, "enabled": false } } },
+              { "name": "Other" } ])",
+         {{"T", "5 five target=T/Face peer=-"},
+          {"T/Face", "0 front target=Other peer=T icon=ui/play"},
+          {"T/Face/Mark", "9 first target=T/Badge peer=- off"},
+          {"T/Face/Mark#1", "0 second target=- peer=-"}}},
+        // References the template set are replaced, by nothing or by another object.
+        {R"([ { "template": "Prefabs/Tile", "name": "T",
+                "set": { "DocWidget": { "target": null }, "Face/DocWidget": { "peer": { "ref": "T/Face/Mark" } } } } ])",
+         {{"T", "1 tile target=- peer=-"}, {"T/Face", "0 face target=- peer=T/Face/Mark"}}},
+        // Renamed and moved children: "set" names them as the template does, references of the
+        // document as they end up, and the template's own references still find them.
+        {R"([ { "template": "Prefabs/Tile", "name": "T", "rename": { "Badge": "Star", "Face": "Front" },
+                "parent": { "Badge": "Face/Mark" },
+                "set": { "Face/DocWidget": { "target": { "ref": "T/Front/Mark/Star" } } } },
+              { "name": "Other", "components": [ { "type": "DocWidget", "label": "o", "target": { "ref": "T/Front" } } ] } ])",
+         {{"T", "1 tile target=T/Front peer=-"},
+          {"T/Front", "0 face target=T/Front/Mark/Star peer=T"},
+          {"T/Front/Mark", "0 first target=T/Front/Mark/Star peer=-"},
+          {"Other", "0 o target=T/Front peer=-"}}},
+        // Two uses of one template are separate; a template may change the templates it uses.
+        {R"([ { "template": "Prefabs/Tile", "name": "A", "set": { "DocWidget": { "count": 2 } } },
+              { "template": "Prefabs/Tile", "name": "B" }, { "template": "Pair", "name": "P" } ])",
+         {{"A", "2 tile target=A/Face peer=-"},
+          {"B", "1 tile target=B/Face peer=-"},
+          {"P/L", "1 tile target=P/R peer=-"},
+          {"P/R", "1 tile target=P/R/Face peer=-"}}},
+    };
+    for (const Row& row : rows) {
+        Scene scene("Good", 95);
+        ASSERT_EQ(Build(std::string(R"({ "objects": )") + row.objects + " }", scene), "") << row.objects;
+        for (auto& [where, expected] : row.widgets) {
+            size_t hash = where.find('#');
+            GameObject* go = scene.FindByPath(where.substr(0, hash));
+            size_t index = hash == std::string::npos ? 0 : std::stoul(where.substr(hash + 1));
+            EXPECT_EQ(describe(go, index), expected) << where << " in " << row.objects;
+        }
+        for (GameObject* go : scene.GetRootGameObjects()) Object::DestroyImmediate(go);
+    }
 }
 
 TEST_F(DocumentLoaderTest, TemplatesInsideTemplatesResolveWithinTheirOwnInstance) {

@@ -81,7 +81,9 @@ constexpr const char* kScene = R"({ "scene": "Fuzz", "comment": "every kind of e
                       "words": ["a", "b"], "target": { "ref": "Canvas/Play" }, "peer": { "ref": "World" },
                       "icon": null },
                     { "type": "BoxCollider" }, { "type": "Camera" } ] },
-  { "template": "Cards/Card", "name": "Loose", "transform": { "scale": [1, 1, 1] } } ] })";
+  { "template": "Cards/Card", "name": "Loose", "transform": { "scale": [1, 1, 1] },
+    "set": { "FuzzWidget": { "label": "loose", "peer": { "ref": "World" } }, "Image": { "color": "#00FF00" } },
+    "rename": { "Face": "Front" }, "parent": { "Face": "" } } ] })";
 
 std::string g_resources;
 
