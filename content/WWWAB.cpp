@@ -83,6 +83,8 @@ WWWAB::~WWWAB() {
 
 std::unique_ptr<WWWAB> WWWAB::LoadFromCacheOrDownload(const std::string& url, const Hash128& hash,
                                                       uint32_t crc, bool forceFromLocal) {
+    // A copy recorded while no hash was known is kept when it proves to be the version asked for.
+    if (!forceFromLocal) AdoptIfVerified(url, hash);
     bool forceWebLoad = !forceFromLocal && CheckHasNewVersion(url, hash);
     return std::make_unique<WWWAB>(url, crc, hash, forceWebLoad);
 }
@@ -93,6 +95,34 @@ bool WWWAB::CheckHasNewVersion(const std::string& url, const Hash128& hash) {
 
 Hash128 WWWAB::GetFakeHash(const std::string& bundleName) {
     return Hash128::Parse("this_is_not_valid_hash_value_for_ab_" + bundleName);
+}
+
+bool WWWAB::IsPlaceholderHash(const std::string& url, const Hash128& hash) {
+    // The bundle name is the address after its base, which is not known here: any tail of the
+    // address after a "/" may be it.
+    for (size_t slash = url.find('/'); slash != std::string::npos; slash = url.find('/', slash + 1))
+        if (GetFakeHash(url.substr(slash + 1)) == hash) return true;
+    return false;
+}
+
+bool WWWAB::IsUnverified(const std::string& url) {
+    if (ABCache::GetAssetBundleState(url) == AssetBundleState::None) return false;
+    Hash128 recorded = ABCache::GetAssetBundleHash(url);
+    return !recorded.isValid() || IsPlaceholderHash(url, recorded);
+}
+
+bool WWWAB::AdoptIfVerified(const std::string& url, const Hash128& hash) {
+    if (!IsContentHash(url, hash) || !IsUnverified(url)) return false;
+    if (ABCache::GetAssetBundleState(url) != AssetBundleState::Done) return false;
+    Hash128 actual;
+    std::string error;
+    if (!Hash128::ComputeFile(ABCache::GetSavedAssetBundle(url), actual, error) || actual != hash)
+        return false;
+    return ABCache::AddOrSetAssetBundle(url, hash, AssetBundleState::Done);
+}
+
+bool WWWAB::IsContentHash(const std::string& url, const Hash128& hash) {
+    return hash.isValid() && hash != Constants::HASH_NONE && !IsPlaceholderHash(url, hash);
 }
 
 void WWWAB::StartFresh() {
@@ -180,7 +210,7 @@ void WWWAB::OnDownloadCompleted() {
     // A restart follows when the request has ended; the partial file is dealt with then.
     if (assetBundlDownloadHandler->restartRequested()) return;
     std::string failure = ResponseError();
-    if (failure.empty() && IsContentHash()) {
+    if (failure.empty() && IsContentHash(url, hash)) {
         Hash128 actual;
         std::string readError;
         if (!Hash128::ComputeFile(localPath, actual, readError))
@@ -205,10 +235,6 @@ std::string WWWAB::ResponseError() const {
     if (!handler) return {};
     if (handler->statusRefused()) return StatusError(handler->responseCode());
     return handler->error();
-}
-
-bool WWWAB::IsContentHash() const {
-    return hash.isValid() && hash != Constants::HASH_NONE && hash != GetFakeHash(ABCache::FileNameOfKey(url));
 }
 
 bool WWWAB::isDone() const {

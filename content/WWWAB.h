@@ -49,6 +49,16 @@ public:
     static bool CheckHasNewVersion(const std::string& url, const Hash128& hash);
     // The placeholder hash of a record whose content hash is not known yet.
     static Hash128 GetFakeHash(const std::string& bundleName);
+    // `hash` is the placeholder of the bundle at `url`.
+    static bool IsPlaceholderHash(const std::string& url, const Hash128& hash);
+    // A real content hash, one a downloaded file is checked against: not all zero, not HASH_NONE,
+    // not the placeholder.
+    static bool IsContentHash(const std::string& url, const Hash128& hash);
+    // The record of `url` was written without a content hash to check (all zero or the placeholder).
+    static bool IsUnverified(const std::string& url);
+    // When the unverified Done record of `url` has a file whose hash is `hash`, records `hash`;
+    // true when it did.
+    static bool AdoptIfVerified(const std::string& url, const Hash128& hash);
 
     // Starts the download; null when served from the cache or refused. The operation completes
     // when the transfer has ended, after a restart if one was needed.
@@ -84,7 +94,6 @@ private:
     void OnDownloadCompleted();
     // Why the finished response does not give the bundle ("" when it does).
     std::string ResponseError() const;
-    bool IsContentHash() const;
 
     // What the callbacks hold: cleared when this object goes, so a late callback does nothing.
     std::shared_ptr<WWWAB*> m_self;
