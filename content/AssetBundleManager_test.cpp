@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "app/Constants.h"
@@ -656,6 +657,55 @@ TEST_F(AssetBundleManagerTest, ACopyLoadedWithoutAnyHashIsCheckedWhenAHashSource
     EXPECT_TRUE(Available("dinosaur-data"));
     EXPECT_EQ(server.FaultyRequestCount(), asked);
     EXPECT_EQ(ABCache::GetAssetBundleHash(key), FileHash("dinosaur-data"));
+}
+
+TEST_F(AssetBundleManagerTest, BundlesWhoseNamesEndAlikeKeepFilesOfTheirOwn) {
+    fs::create_directories(platformDir + "/pwn");
+    WriteBundle("fonts");
+    WriteBundle("pwn/fonts");
+    WriteManifest({{"fonts", {}}, {"pwn/fonts", {}}});
+    WriteHashList({"fonts", "pwn/fonts"});
+    Initialize();
+    ASSERT_EQ(FetchHashList(Base()), "");
+
+    // One batch: both downloads run at the same time.
+    LoadBatch({"pwn/fonts", "fonts"});
+    std::set<std::string> files;
+    for (const std::string name : {"fonts", "pwn/fonts"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(AssetBundleManager::GetLastErrors(name), "");
+        std::string key = AssetBundleManager::GetKey(name);
+        EXPECT_EQ(ABCache::GetAssetBundleState(key), AssetBundleState::Done);
+        EXPECT_EQ(ABCache::GetAssetBundleHash(key), FileHash(name));
+        EXPECT_EQ(ReadFile(ABCache::GetSavedAssetBundle(key)), ReadFile(platformDir + "/" + name));
+        files.insert(ABCache::GetSavedAssetBundle(key));
+        std::string error;
+        auto bundle = AssetBundleManager::GetLoadedAssetBundle(name, error);
+        ASSERT_NE(bundle, nullptr) << error;
+        auto text = bundle->m_AssetBundle->LoadAsset<TextAsset>("Text_" + name + ".txt");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, "text of " + name);
+    }
+    EXPECT_EQ(files.size(), 2u);
+}
+
+TEST_F(AssetBundleManagerTest, NamesThatLeaveTheContentBaseAreRefusedUnasked) {
+    WriteBundle("fonts");
+    WriteManifest({{"fonts", {}}});
+    Initialize();
+    const std::vector<std::string> names = {"../Android/fonts", "%2e%2e/Android/fonts",
+                                            "%2E%2E%2FAndroid%2Ffonts", "/files/QKAR/Android/fonts",
+                                            server.Url("/files/QKAR/Android/fonts")};
+    size_t asked = server.FileRequests().size();
+    LoadBatch(names);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(AssetBundleManager::GetLastErrors(name).find("refused"), std::string::npos)
+            << AssetBundleManager::GetLastErrors(name);
+        EXPECT_EQ(ABCache::GetAssetBundleState(AssetBundleManager::GetKey(name)), AssetBundleState::None);
+    }
+    EXPECT_EQ(server.FileRequests().size(), asked) << "no request left the client";
+    EXPECT_FALSE(AssetBundleManager::IsAssetBundleLocalDownloaded("fonts"));
 }
 
 }  // namespace

@@ -45,9 +45,10 @@ WWWAB::WWWAB(const std::string& url, const Hash128& hash, uint32_t crc) : WWWAB(
 
 WWWAB::WWWAB(const std::string& url, uint32_t crc, const Hash128& hash, bool forceWebLoad)
     : crc(crc), hash(hash), url(url), m_self(std::make_shared<WWWAB*>(this)) {
-    localPath = ABCache::GetAssetBundleLocalPath(url);
+    std::string why;
+    localPath = ABCache::GetAssetBundleLocalPath(url, &why);
     if (localPath.empty()) {
-        m_error = "refused " + url + ": its file name would leave the cache folder";
+        m_error = "refused " + url + ": " + why;
         return;
     }
     if (forceWebLoad) {
