@@ -258,6 +258,8 @@ std::string WWWAB::error() const {
     if (isLocal || !webRequest || !webRequest->isDone()) return {};
     std::string response = ResponseError();
     if (!response.empty()) return response;
+    // A 416 that shows the partial file already holds every byte is no failure.
+    if (assetBundlDownloadHandler && assetBundlDownloadHandler->completedPartial()) return {};
     return webRequest->error();
 }
 
