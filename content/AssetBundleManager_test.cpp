@@ -16,6 +16,7 @@
 #include "content/AssetBundleLoadManifestOperation.h"
 #include "content/FileDownloadOperation.h"
 #include "content/ServedContentTree.h"
+#include "content/StallTimeout.h"
 #include "content/Utility.h"
 #include "content/WebRequesetHelper.h"
 #include "platform/bundle/AssetBundle.h"
@@ -706,6 +707,55 @@ TEST_F(AssetBundleManagerTest, NamesThatLeaveTheContentBaseAreRefusedUnasked) {
     }
     EXPECT_EQ(server.FileRequests().size(), asked) << "no request left the client";
     EXPECT_FALSE(AssetBundleManager::IsAssetBundleLocalDownloaded("fonts"));
+}
+
+// A server that stops sending ends every transfer after the stall time-out, as the bundle's error;
+// the batch completes, and the partial files resume once the server sends again.
+TEST_F(AssetBundleManagerTest, AStalledServerEndsTheTransfersAndTheirPartialsResume) {
+    StallTimeout::SetSeconds(1);
+    const std::vector<std::string> names = {"a-models", "b-models", "c-models"};
+    for (const auto& name : names) {
+        BundleWriter writer(name);
+        writer.AddAsset("mesh.txt", BundleAssetKind::Text, std::string(20000, name[0]),
+                        BundleCompression::None);
+        std::string error;
+        ASSERT_TRUE(writer.Write(platformDir + "/" + name, error)) << error;
+    }
+    WriteManifest({{"a-models", {}}, {"b-models", {}}, {"c-models", {}}});
+    WriteHashList(names);
+
+    server.SetFaults({.stallAfter = 10});  // the manifest bundle and the hash list too
+    auto start = std::chrono::steady_clock::now();
+    InitializeFrom(FaultyBase());
+    EXPECT_NE(AssetBundleManager::GetManifestLoadError().find("Request timeout"), std::string::npos)
+        << AssetBundleManager::GetManifestLoadError();
+    EXPECT_EQ(FetchHashList(FaultyBase()), "Request timeout");
+    server.SetFaults({.stallAfter = 5000});
+    server.SetFaultsFor("QKAR/Android.json", {});
+    ASSERT_EQ(FetchHashList(FaultyBase()), "");
+
+    LoadBatch(names);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(took, 4.5) << "three stalls of one second each, the transfers at the same time";
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        std::string error = AssetBundleManager::GetLastErrors(name);
+        EXPECT_TRUE(error.ends_with(": Request timeout")) << error;
+        EXPECT_EQ(ABCache::GetAssetBundleState(AssetBundleManager::GetKey(name)),
+                  AssetBundleState::BreakPoint);
+        EXPECT_EQ(
+            fs::file_size(ABCache::GetAssetBundleLocalPath(AssetBundleManager::GetKey(name)) + ".abtmp"),
+            5000u);
+    }
+
+    server.ClearFaults();
+    LoadBatch(names);
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Available(name)) << AssetBundleManager::GetLastErrors(name);
+        EXPECT_EQ(ABCache::GetAssetBundleState(AssetBundleManager::GetKey(name)), AssetBundleState::Done);
+    }
+    EXPECT_EQ(server.LastHeader("Range"), "bytes=5000-");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/Constants.h"
 #include "app/Debuger.h"
 #include "content/ABCache.h"
+#include "content/StallTimeout.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/core/Debug.h"
 #include "platform/net/NetTransfer.h"
@@ -129,6 +130,7 @@ bool WWWAB::IsContentHash(const std::string& url, const Hash128& hash) {
 void WWWAB::StartFresh() {
     auto handler = std::make_shared<AssetBundleDownloadHandler>(localPath, crc, false);
     auto request = std::make_shared<WebRequest>(url, handler);
+    request->stallTimeout = StallTimeout::Seconds();
     request->SetRequestHeader("Cache-Control", "max-age=0, no-cache, no-store");
     request->SetRequestHeader("Pragma", "no-cache");
     std::weak_ptr<WWWAB*> self = m_self;
@@ -145,6 +147,7 @@ void WWWAB::StartFresh() {
 
 void WWWAB::StartResume() {
     auto request = std::make_shared<WebRequest>(url);
+    request->stallTimeout = StallTimeout::Seconds();
     std::string partial = localPath + ABCache::kPartialSuffix;
     std::error_code ec;
     bool hasPartial = fs::is_regular_file(partial, ec);

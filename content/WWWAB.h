@@ -14,9 +14,13 @@
 //
 // Before a record becomes Done the file's XXH3-128 must equal `hash` whenever `hash` is a real
 // content hash (not all zero, not HASH_NONE, not the placeholder of GetFakeHash); otherwise the
-// download counts as failed. A server that answers a Range request with a 206 starting elsewhere
-// gets one fresh request for the whole file; one that sends 200 and the whole file simply
-// restarts the partial file.
+// download counts as failed. A record written without such a hash stays unverified: the next
+// request with a real hash checks the cached file and keeps it only when it matches. A server that
+// answers a Range request with a 206 starting elsewhere (or a 416 for a partial file longer than
+// the bundle) gets one fresh request for the whole file; one that sends 200 and the whole file
+// simply restarts the partial file; a 416 whose Content-Range shows that the partial file already
+// holds every byte finishes it. No byte for StallTimeout::Seconds() fails the transfer with
+// "Request timeout", keeping the partial file for a resume.
 //
 // Callbacks run on the main thread in the frame step. Not copyable or movable: the request's
 // callbacks know this object until it is destroyed.
