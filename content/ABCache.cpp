@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,45 @@ ABCacheState& Ready() {
 ABFile* Find(ABCacheState& s, const std::string& key) {
     auto it = s.index.find(key);
     return it == s.index.end() ? nullptr : &s.files[it->second];
+}
+
+// `key` holds the file `name` from now on.
+void Claim(ABCacheState& s, const std::string& key, const std::string& name) {
+    s.names[key] = name;
+    s.owners[name] = key;
+}
+
+void Release(ABCacheState& s, const std::string& key) {
+    auto it = s.names.find(key);
+    if (it == s.names.end()) return;
+    s.owners.erase(it->second);
+    s.names.erase(it);
+}
+
+// The name a key gets when its plain name is another key's: fixed per key, so it is found again.
+std::string OwnName(const std::string& key) {
+    return ABCache::FileNameOfKey(key) + "~" + Hash128::Compute(key).ToString().substr(0, 16);
+}
+
+// Decodes "%XX" escapes until nothing changes (a server may decode more than once).
+std::string PercentDecoded(std::string text) {
+    for (int round = 0; round < 4; ++round) {
+        std::string out;
+        out.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size() &&
+                std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+                out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+                i += 2;
+            } else {
+                out.push_back(text[i]);
+            }
+        }
+        if (out == text) break;
+        text = std::move(out);
+    }
+    return text;
 }
 
 void Reindex(ABCacheState& s) {
@@ -190,6 +230,8 @@ void ABCache::Init() {
     s.initialised = true;
     s.files.clear();
     s.index.clear();
+    s.names.clear();
+    s.owners.clear();
     s.SAVE_DIR = PathManager::GetPersistentDataPath().empty() ? std::string() : GetAssetBundleFolder();
     if (s.SAVE_DIR.empty()) {
         Debug::LogError("[ABCache] there is no persistent data folder; nothing is cached");
@@ -216,20 +258,45 @@ void ABCache::Init() {
     }
     bool changed = false;
     for (ABFile& file : infos.files) {
-        std::string local = GetAssetBundleLocalPath(file.key);
-        if (local.empty()) {
+        if (LeavesItsFolder(file.key) || !IsSafeFileName(FileNameOfKey(file.key))) {
             Debug::LogError("[ABCache] " + path + ": dropped the record of \"" + file.key +
                             "\", whose file name is not safe");
             changed = true;
             continue;
         }
+        Put(s, std::move(file));
+    }
+    // Each record on one of its key's two names, whatever the index said (a moved data folder, an
+    // index edited by hand).
+    std::unordered_map<std::string, int> uses;
+    for (ABFile& file : s.files) {
+        std::string name = fs::path(file.fileName).filename().string() == OwnName(file.key)
+                               ? OwnName(file.key)
+                               : FileNameOfKey(file.key);
+        std::string local = s.SAVE_DIR + "/" + name;
         if (file.fileName != local) {
-            // A moved data folder, or an index edited by hand: the file is where the key says.
             file.fileName = local;
             changed = true;
         }
-        Put(s, std::move(file));
+        ++uses[name];
     }
+    std::vector<ABFile> kept;
+    for (ABFile& file : s.files) {
+        std::string name = fs::path(file.fileName).filename().string();
+        if (uses[name] > 1) {
+            // Older versions let two keys share a file: its bytes are at most one of theirs.
+            Debug::LogError("[ABCache] " + path + ": dropped the record of \"" + file.key +
+                            "\", whose file " + file.fileName + " another record names too");
+            RemoveFileIfPresent(file.fileName);
+            RemoveFileIfPresent(file.fileName + kPartialSuffix);
+            changed = true;
+            continue;
+        }
+        Claim(s, file.key, name);
+        kept.push_back(std::move(file));
+    }
+    s.files = std::move(kept);
+    Reindex(s);
     if (changed || s.files.size() != infos.files.size()) Commit();
 }
 
@@ -254,15 +321,50 @@ bool ABCache::IsSafeFileName(const std::string& name) {
     return true;
 }
 
-std::string ABCache::GetAssetBundleLocalPath(const std::string& key) {
-    const std::string& dir = Ready().SAVE_DIR;
-    std::string name = FileNameOfKey(key);
-    if (dir.empty() || !IsSafeFileName(name)) {
-        Debug::LogError("[ABCache] refused \"" + key + "\": its file name would not stay a plain file in " +
-                        "the cache folder");
-        return {};
+bool ABCache::LeavesItsFolder(const std::string& key) {
+    size_t start = 0;
+    if (size_t scheme = key.find("://"); scheme != std::string::npos) {
+        start = key.find('/', scheme + 3);
+        if (start == std::string::npos) return true;  // an address without a path names no file
+        ++start;
     }
-    return dir + "/" + name;
+    std::string path = key.substr(start);
+    // A query or fragment would fetch another path's bytes under this key.
+    if (path.find_first_of("?#") != std::string::npos) return true;
+    std::string decoded = PercentDecoded(path);
+    if (decoded.find('\\') != std::string::npos) return true;
+    size_t at = 0;
+    while (true) {
+        size_t slash = decoded.find('/', at);
+        std::string segment = decoded.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        // "a//b" and "a/../b" are normalised onto other paths; "." and ".." and control bytes never
+        // belong in a bundle name.
+        if (segment.empty() || segment == "." || segment == "..") return true;
+        for (char c : segment)
+            if (static_cast<unsigned char>(c) < 0x20) return true;
+        if (slash == std::string::npos) return false;
+        at = slash + 1;
+    }
+}
+
+std::string ABCache::GetAssetBundleLocalPath(const std::string& key, std::string* why) {
+    ABCacheState& s = Ready();
+    auto refuse = [&](const std::string& reason) {
+        Debug::LogError("[ABCache] refused \"" + key + "\": " + reason);
+        if (why) *why = reason;
+        return std::string();
+    };
+    if (s.SAVE_DIR.empty()) return refuse("there is no cache folder");
+    if (auto it = s.names.find(key); it != s.names.end()) return s.SAVE_DIR + "/" + it->second;
+    if (LeavesItsFolder(key)) return refuse("its address would reach another path on the server");
+    std::string name = FileNameOfKey(key);
+    if (!IsSafeFileName(name)) return refuse("its file name would not stay a plain file in the cache folder");
+    if (s.owners.contains(name)) {
+        name = OwnName(key);
+        if (s.owners.contains(name)) return refuse("its file belongs to another key");
+    }
+    Claim(s, key, name);
+    return s.SAVE_DIR + "/" + name;
 }
 
 bool ABCache::AddOrSetAssetBundle(const std::string& key, const Hash128& hash, AssetBundleState state) {
@@ -287,11 +389,13 @@ bool ABCache::SetAssetBundleAtFrameEnd(const std::string& key, const Hash128& ha
 void ABCache::RemoveAssetBundle(const std::string& key) {
     ABCacheState& s = Ready();
     ABFile* file = Find(s, key);
-    if (!file) return;
-    RemoveFileIfPresent(file->fileName);
-    RemoveFileIfPresent(file->fileName + kPartialSuffix);
-    s.files.erase(s.files.begin() + static_cast<std::ptrdiff_t>(s.index[key]));
-    Reindex(s);
+    if (file) {
+        RemoveFileIfPresent(file->fileName);
+        RemoveFileIfPresent(file->fileName + kPartialSuffix);
+        s.files.erase(s.files.begin() + static_cast<std::ptrdiff_t>(s.index[key]));
+        Reindex(s);
+    }
+    Release(s, key);
 }
 
 std::string ABCache::GetSavedAssetBundle(const std::string& key) {

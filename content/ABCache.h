@@ -7,10 +7,17 @@
 //   std::string path = ABCache::GetAssetBundleLocalPath(key);
 //   ABCache::AddOrSetAssetBundle(key, hash, AssetBundleState::Done);
 //
-// Safety: the file name of a key (the text after its last "/") must stay inside the cache folder
-// and must not collide with the index or a partial download; keys that fail this get no local
-// path and no record. A record read from disk always points at its key's file in the cache
-// folder, whatever "fileName" the file said, so removing records never deletes outside it.
+// File names: a key's file is the text after its last "/", unless another key already holds that
+// name (a record, or a path handed out in this run); then it is that text + "~" + 16 hex digits
+// of the key's hash. So no two keys ever share a file or a partial download, and records written
+// before this rule read as they are.
+// Safety: keys whose address path would leave its folder once a server or the HTTP client
+// normalises it (a "." or ".." segment, also percent-encoded, an empty segment, a backslash, a
+// query or fragment) and file names that leave the cache folder or collide with the index or a
+// partial download get no local path and no record. A record read from disk always points at one
+// of its key's two possible files in the cache folder, whatever "fileName" the file said, so
+// removing records never deletes outside it; two records on one file (left by older versions)
+// cannot both be right and are dropped, with the file.
 // The index is written to a temporary file, flushed to disk and renamed over the old one; an
 // index that cannot be read or parsed is renamed aside (kept for inspection) and the cache
 // starts empty. Downloads mark their progress with SetAssetBundleAtFrameEnd: all the changes of
@@ -48,8 +55,9 @@ public:
     // Writes every record to the index file; false (logged) when it cannot.
     static bool Commit();
 
-    // "{SAVE_DIR}/{file name of key}"; "" when that name is not safe to use.
-    static std::string GetAssetBundleLocalPath(const std::string& key);
+    // "{SAVE_DIR}/{file name of key}" (see File names); "" when the key or its name is not safe to
+    // use, with `why` set when given.
+    static std::string GetAssetBundleLocalPath(const std::string& key, std::string* why = nullptr);
     // Sets the record's hash and state, creating it when missing, then commits. False, and no
     // record, for a key whose file name is not safe.
     static bool AddOrSetAssetBundle(const std::string& key, const Hash128& hash, AssetBundleState state);
@@ -69,6 +77,8 @@ public:
     static std::string FileNameOfKey(const std::string& key);
     // A name that stays in the cache folder and is no name the cache keeps for itself.
     static bool IsSafeFileName(const std::string& name);
+    // The key's address path would reach another path once normalised (see Safety).
+    static bool LeavesItsFolder(const std::string& key);
 };
 
 // Per-engine state behind ABCache.
@@ -83,6 +93,9 @@ struct ABCacheState : EngineService {
     std::string SAVE_DIR;
     std::vector<ABFile> files;
     std::unordered_map<std::string, size_t> index;  // key -> position in files
+    // The file name each key holds (records and paths handed out), and the key holding each name.
+    std::unordered_map<std::string, std::string> names;
+    std::unordered_map<std::string, std::string> owners;
     // Records changed since the index was last written, waiting for the frame's end.
     bool commitPending = false;
     Engine* engine = nullptr;  // whose after-frame hook writes them

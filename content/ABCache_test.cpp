@@ -134,6 +134,18 @@ TEST_F(ABCacheTest, UnsafeFileNamesGetNoPathAndNoRecord) {
         kBase + "common.abtmp",
         kBase + std::string("nul\0byte", 8),
         kBase + "line\nbreak",
+        // Addresses a server or the HTTP client would normalise onto another path.
+        kBase + "../Android/fonts",
+        kBase + "%2e%2e/Android/fonts",
+        kBase + "%2E%2E%2FAndroid%2Ffonts",
+        kBase + "%252e%252e/fonts",
+        kBase + "./fonts",
+        kBase + "/files/QKAR/Android/fonts",
+        kBase + "http://127.0.0.1:9/QKAR/Android/fonts",
+        kBase + "pwn\\..\\fonts",
+        kBase + "fonts?v=2",
+        kBase + "fonts#top",
+        "http://127.0.0.1:9",
     };
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
@@ -143,6 +155,56 @@ TEST_F(ABCacheTest, UnsafeFileNamesGetNoPathAndNoRecord) {
     }
     EXPECT_EQ(ReadText(Index()), R"({"files":[]})");
     EXPECT_EQ(ABCache::GetAssetBundleLocalPath(kBase + "bankuai.mp4"), Folder() + "/bankuai.mp4");
+    EXPECT_EQ(ABCache::GetAssetBundleLocalPath(kBase + "pwn/fonts"), Folder() + "/fonts");
+}
+
+// The first key to ask for a name has it; a later key ending in the same name gets one of its own,
+// and both keep theirs across a restart.
+TEST_F(ABCacheTest, KeysEndingInTheSameNameGetFilesOfTheirOwn) {
+    ABCache::Init();
+    const std::vector<std::string> keys = {kBase + "fonts", kBase + "pwn/fonts",
+                                           "http://127.0.0.1:10/QKAR/Android/fonts"};
+    std::vector<std::string> paths;
+    for (const std::string& key : keys) paths.push_back(ABCache::GetAssetBundleLocalPath(key));
+    EXPECT_EQ(paths[0], Folder() + "/fonts");
+    for (size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i]);
+        EXPECT_EQ(fs::path(paths[i]).parent_path(), Folder());
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(paths[i], paths[j]);
+        EXPECT_EQ(ABCache::GetAssetBundleLocalPath(keys[i]), paths[i]) << "asked again";
+    }
+    // Recorded in another order than they were named.
+    for (size_t i = keys.size(); i-- > 0;)
+        ASSERT_TRUE(ABCache::AddOrSetAssetBundle(keys[i], Hash128::Compute(keys[i]), AssetBundleState::Done));
+    ABCache::Init();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(ABCache::GetSavedAssetBundle(keys[i]), paths[i]);
+        EXPECT_EQ(ABCache::GetAssetBundleLocalPath(keys[i]), paths[i]);
+    }
+    // A removed key frees its name for the next one.
+    ABCache::RemoveAssetBundle(keys[0]);
+    EXPECT_EQ(ABCache::GetAssetBundleLocalPath(kBase + "other/fonts"), Folder() + "/fonts");
+}
+
+// Older versions named every file after the key's last part, so two keys could hold one file,
+// whose bytes are at most one of theirs: neither record is kept.
+TEST_F(ABCacheTest, TwoRecordsOnOneFileAreBothDropped) {
+    const std::string shared = Folder() + "/fonts";
+    WriteText(shared, "whose bytes?");
+    WriteText(shared + ".abtmp", "partial");
+    WriteText(Folder() + "/common", "common bytes");
+    WriteText(Index(), R"({"files":[{"key":")" + kBase + R"(fonts","fileName":")" + shared +
+                           R"(","hash":"","state":2},{"key":")" + kBase + R"(common","fileName":")" +
+                           Folder() + R"(/common","hash":"","state":2},{"key":")" + kBase +
+                           R"(pwn/fonts","fileName":")" + shared + R"(","hash":"","state":2}]})");
+    ABCache::Init();
+    ASSERT_EQ(ABCache::cacheDict().size(), 1u);
+    EXPECT_EQ(ABCache::cacheDict()[0].key, kBase + "common");
+    EXPECT_FALSE(fs::exists(shared));
+    EXPECT_FALSE(fs::exists(shared + ".abtmp"));
+    EXPECT_EQ(ReadText(Folder() + "/common"), "common bytes");
+    ABCache::Init();
+    EXPECT_EQ(ABCache::cacheDict().size(), 1u) << "the index was written back";
 }
 
 TEST_F(ABCacheTest, RecordsReadFromDiskNeverReachOutsideTheFolder) {

@@ -29,6 +29,21 @@ int64_t ContentRangeStart(const std::string& value) {
     return at < value.size() && value[at] == '-' ? start : -1;
 }
 
+// N of "bytes */N", the answer to a range past the end; -1 when the text is not of that form.
+int64_t UnsatisfiedRangeLength(const std::string& value) {
+    size_t at = value.find_first_not_of(' ');
+    if (at == std::string::npos || value.compare(at, 8, "bytes */") != 0) return -1;
+    at += 8;
+    if (at >= value.size()) return -1;
+    int64_t length = 0;
+    for (; at < value.size(); ++at) {
+        if (!std::isdigit(static_cast<unsigned char>(value[at]))) return -1;
+        if (length > (INT64_MAX - 9) / 10) return -1;
+        length = length * 10 + (value[at] - '0');
+    }
+    return length;
+}
+
 }  // namespace
 
 AssetBundleDownloadHandler::AssetBundleDownloadHandler(std::string targetFilePath, uint32_t crc, bool append)
@@ -113,6 +128,19 @@ void AssetBundleDownloadHandler::Classify() {
                   "\" does not continue the " + std::to_string(expected) + " bytes of " + tmp;
         return;
     }
+    if (m_responseCode == 416 && m_append) {
+        std::string range = request->GetResponseHeader("Content-Range");
+        int64_t length = UnsatisfiedRangeLength(range);
+        if (length >= 0 && static_cast<uint64_t>(length) == m_resumeFrom) {
+            // The partial file was complete already (the last run ended before moving it).
+            m_verdict = Verdict::Complete;
+            return;
+        }
+        m_verdict = Verdict::WrongRange;
+        m_error = "416: Content-Range \"" + range + "\" does not fit the " + std::to_string(m_resumeFrom) +
+                  " bytes of " + tmp;
+        return;
+    }
     m_verdict = Verdict::Discard;
 }
 
@@ -134,7 +162,8 @@ void AssetBundleDownloadHandler::ReceiveContentLengthHeader(uint64_t contentLeng
 
 bool AssetBundleDownloadHandler::ReceiveData(const uint8_t* data, size_t size) {
     Classify();
-    if (m_verdict == Verdict::Discard) return true;  // an error page is no bundle
+    // An error page is no bundle; a complete partial file takes nothing more.
+    if (m_verdict == Verdict::Discard || m_verdict == Verdict::Complete) return true;
     if (!m_error.empty()) return false;
     if (OnDownloading) OnDownloading();
     downloadedLength += size;
@@ -164,7 +193,7 @@ void AssetBundleDownloadHandler::CompleteContent() {
     // A partial file whose last bytes did not reach the disk is no bundle.
     bool written = Close();
     std::error_code ec;
-    if (m_verdict == Verdict::Accept && m_error.empty() && written) {
+    if ((m_verdict == Verdict::Accept || m_verdict == Verdict::Complete) && m_error.empty() && written) {
         if (fs::exists(tmp, ec)) {
             // A rename replaces the old file in one step: a reader sees the old or the new bundle.
             fs::rename(tmp, targetFilePath, ec);

@@ -10,6 +10,8 @@
 //     ignored the Range), the partial file is started over instead of appended to;
 //   - 206: appended when Content-Range starts at the partial file's length; otherwise nothing is
 //     written, the request is stopped and restartRequested() asks the owner for a fresh download;
+//   - 416 to a resume: when its Content-Range "bytes */N" gives the partial file's length, the
+//     partial file is complete and is moved over the target as it is; otherwise as a wrong 206;
 //   - anything else: the body is not written and the partial file is removed at the end.
 // A response announcing more bytes than the disk has free is refused before its first byte.
 #include <cstdint>
@@ -60,6 +62,8 @@ public:
     bool statusRefused() const { return m_verdict == Verdict::Discard; }
     // A 206 that did not continue the partial file: the download has to start over.
     bool restartRequested() const { return m_verdict == Verdict::WrongRange; }
+    // A 416 showed that the partial file already held the whole bundle.
+    bool completedPartial() const { return m_verdict == Verdict::Complete; }
     // A 200 answered the Range request, so the partial file was started over.
     bool restartedPartial() const { return m_restartedPartial; }
     long responseCode() const { return m_responseCode; }
@@ -74,7 +78,7 @@ protected:
     float GetProgress() const override;
 
 private:
-    enum class Verdict { Unknown, Accept, Discard, WrongRange };
+    enum class Verdict { Unknown, Accept, Discard, WrongRange, Complete };
 
     void Classify();
     bool OpenPartial(bool append);

@@ -140,7 +140,19 @@ Hash128 AssetBundleManager::GetAssetBundleHash(const std::string& bundleName) {
 }
 
 Hash128 AssetBundleManager::GetFakeHash(const std::string& bundleName) {
-    return Hash128::Parse("this_is_not_valid_hash_value_for_ab_" + bundleName);
+    return WWWAB::GetFakeHash(bundleName);
+}
+
+bool AssetBundleManager::HasHashSource() {
+    return State().hashMainfest || State().m_AssetBundleManifest;
+}
+
+const std::string& AssetBundleManager::GetManifestLoadError() {
+    return State().m_ManifestLoadError;
+}
+
+void AssetBundleManager::set_ManifestLoadError(std::string error) {
+    State().m_ManifestLoadError = std::move(error);
 }
 
 Hash128 AssetBundleManager::GetLocalAssetBundleHash(const std::string& bundleName) {
@@ -148,17 +160,14 @@ Hash128 AssetBundleManager::GetLocalAssetBundleHash(const std::string& bundleNam
 }
 
 bool AssetBundleManager::HasNewVersion(const std::string& bundleName) {
-    if (!State().m_AssetBundleManifest) return false;
+    if (!HasHashSource()) return false;
     std::string key = GetAssetBundleBaseDownloadingURL(bundleName) + bundleName;
     Hash128 cached = ABCache::GetAssetBundleHash(key);
-    Hash128 fake = GetFakeHash(bundleName);
     Hash128 remote = GetAssetBundleHash(bundleName);
     if (remote == Constants::HASH_NONE) return false;
-    if (fake == cached) {
-        // A placeholder record is taken as the version the server lists now.
-        ABCache::AddOrSetAssetBundle(key, remote, AssetBundleState::Done);
-        return false;
-    }
+    // A copy recorded without a hash to check (the placeholder, or all zero from older versions)
+    // is current only when its file proves to be what the server lists now.
+    if (WWWAB::IsUnverified(key)) return !WWWAB::AdoptIfVerified(key, remote);
     if (remote.isValid() && cached.isValid()) return remote != cached;
     return false;
 }
@@ -213,7 +222,15 @@ bool AssetBundleManager::LoadAssetBundleInternal(const std::string& bundleName,
         else
             download = std::make_unique<WWWAB>(url);
     } else {
-        Hash128 hash = s.m_AssetBundleManifest ? GetAssetBundleHash(bundleName) : Hash128();
+        // Checked against whichever hash source there is. Without one, what the cache holds is used as
+        // it is, and a new copy is recorded with the placeholder, so it is checked once a source is there.
+        Hash128 hash;
+        if (HasHashSource())
+            hash = GetAssetBundleHash(bundleName);
+        else if (ABCache::GetAssetBundleState(url) != AssetBundleState::None)
+            hash = ABCache::GetAssetBundleHash(url);
+        else
+            hash = GetFakeHash(bundleName);
         download = WWWAB::LoadFromCacheOrDownload(url, hash, 0u, forceFromLocal);
     }
     s.m_InProgressOperations.push_back(

@@ -55,6 +55,8 @@ struct AssetBundleManagerState : EngineService {
     std::vector<AssetBundleLoadOperationPtr> m_InProgressOperations;
     std::map<std::string, std::vector<std::string>> m_Dependencies;
     std::shared_ptr<ABHashManifest> hashMainfest;
+    // Why the last Initialize ended without a manifest object; "" once one is loaded.
+    std::string m_ManifestLoadError;
     std::vector<OverrideBaseDownloadingURLDelegate> overrideBaseDownloadingURL;
     UIEvent<float, int> onProgress;
     UIEvent<> onComplete;
@@ -75,6 +77,11 @@ public:
     // The manifest object of the platform manifest bundle; null until it has loaded.
     static std::shared_ptr<AssetBundleManifest> AssetBundleManifestObject();
     static void set_AssetBundleManifestObject(std::shared_ptr<AssetBundleManifest> manifest);
+    // Why the platform manifest bundle gave no manifest object ("Failed downloading bundle Android
+    // from ...: 500: Internal Error", a damaged or unreadable manifest); "" while it is loading and
+    // once it has loaded. Kept across ResetProgress, for the download screen to show.
+    static const std::string& GetManifestLoadError();
+    static void set_ManifestLoadError(std::string error);
 
     // Bundles come from absolutePath + "/" + platform name + "/" + bundle name.
     static void SetSourceAssetBundleURL(std::string absolutePath);
@@ -107,8 +114,11 @@ public:
     // The placeholder hash of a cache record whose content hash is not known yet.
     static Hash128 GetFakeHash(const std::string& bundleName);
     static Hash128 GetLocalAssetBundleHash(const std::string& bundleName);
-    // Whether the server lists another hash than the cached copy's; false whenever unsure.
+    // Whether the server lists another hash than the cached copy's; false whenever unsure. A copy
+    // recorded without a hash to check counts as new unless its file has the listed hash.
     static bool HasNewVersion(const std::string& bundleName);
+    // A hash list or a manifest object is there to check downloads against.
+    static bool HasHashSource();
     static bool IsAssetBundleLocalDownloaded(const std::string& bundleName);
     static bool IsAssetBundleDownloaded(const std::string& bundleName);
 

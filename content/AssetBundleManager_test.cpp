@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "app/Constants.h"
@@ -15,7 +16,9 @@
 #include "content/AssetBundleLoadManifestOperation.h"
 #include "content/FileDownloadOperation.h"
 #include "content/ServedContentTree.h"
+#include "content/StallTimeout.h"
 #include "content/Utility.h"
+#include "content/WebRequesetHelper.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
@@ -25,12 +28,12 @@
 #include "platform/device/DeviceService.h"
 #include "testing/EngineFixture.h"
 #include "testing/LoopbackHttpServer.h"
+#include "testing/TestFiles.h"
 
 using namespace AssetBundles;
 namespace fs = std::filesystem;
 
 namespace {
-
 
 const char* kCountriesScene = R"({ "scene": "Countries", "objects": [ { "name": "Flag" } ] })";
 
@@ -77,6 +80,46 @@ protected:
     AssetBundleManagerState& State() { return engine->Service<AssetBundleManagerState>(); }
     bool Idle() { return State().m_InProgressOperations.empty(); }
 
+    // Initialize from `base` and wait until it has ended, with or without a manifest object.
+    void InitializeFrom(const std::string& base) {
+        AssetBundleManager::SetSourceAssetBundleURL(base);
+        AssetBundleManager::Initialize();
+        ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    }
+
+    // Fetches the hash list as the module downloader does; the request's error, "" when it was set.
+    std::string FetchHashList(const std::string& base) {
+        auto* owner = GameObject::Create("HashListHost")->AddComponent<TaskHost>();
+        bool done = false;
+        std::string error;
+        owner->StartTask([](std::string url, bool& finished, std::string& failure) -> Task {
+            co_await WebRequesetHelper::GETSend<ABHashManifest>(
+                url,
+                [](ABHashManifest list) { AssetBundleManager::SetOverrideHashMainfest(std::move(list)); },
+                [&failure](const std::string& why) { failure = why; });
+            finished = true;
+        }(base + "/Android.json", done, error));
+        EXPECT_TRUE(RunUntil([&] { return done; }));
+        return error;
+    }
+
+    // Loads the bundles as one batch and waits for its end.
+    void LoadBatch(const std::vector<std::string>& names, double seconds = 10) {
+        AssetBundleManager::ResetProgress();
+        int completions = 0;
+        int id = AssetBundleManager::onComplete().AddListener([&] { ++completions; });
+        for (const auto& name : names) AssetBundleManager::LoadAssetBundle(name);
+        EXPECT_TRUE(RunUntil([&] { return completions > 0; }, seconds));
+        AssetBundleManager::onComplete().RemoveListener(id);
+        EXPECT_TRUE(Idle());
+    }
+
+    Hash128 FileHash(const std::string& bundle) {
+        Hash128 hash;
+        std::string error;
+        EXPECT_TRUE(Hash128::ComputeFile(platformDir + "/" + bundle, hash, error)) << error;
+        return hash;
+    }
 };
 
 TEST_F(AssetBundleManagerTest, InitializeLoadsTheManifestAndKeepsItsObjectAcrossScenes) {
@@ -280,21 +323,32 @@ TEST_F(AssetBundleManagerTest, ProgressCountsFinishedOperationsOfTheBatch) {
 TEST_F(AssetBundleManagerTest, HasNewVersionRules) {
     const Hash128 remote = Hash128::Compute("remote");
     const Hash128 older = Hash128::Compute("older");
+    enum Cached { kNone, kSame, kOther, kPlaceholderPartial, kPlaceholderFile, kZeroFileDiffers };
     struct Case {
         const char* what;
         bool manifestLoaded;
+        bool hashList;
         bool listed;  // the server's hash list has the bundle
-        int cached;   // 0 no record, 1 same hash, 2 other hash, 3 placeholder
+        Cached cached;
         bool expected;
         AssetBundleState stateAfter;
+        Hash128 hashAfter;
     };
+    const Hash128 zero;
     const Case cases[] = {
-        {"no manifest object", false, true, 2, false, AssetBundleState::Done},
-        {"not in the hash list", true, false, 2, false, AssetBundleState::Done},
-        {"no cache record", true, true, 0, false, AssetBundleState::None},
-        {"same hash", true, true, 1, false, AssetBundleState::Done},
-        {"other hash", true, true, 2, true, AssetBundleState::Done},
-        {"placeholder adopted", true, true, 3, false, AssetBundleState::Done},
+        {"no hash source", false, false, true, kOther, false, AssetBundleState::Done, older},
+        {"only the hash list", false, true, true, kOther, true, AssetBundleState::Done, older},
+        {"not in the hash list", true, true, false, kOther, false, AssetBundleState::Done, older},
+        {"no cache record", true, true, true, kNone, false, AssetBundleState::None, zero},
+        {"same hash", true, true, true, kSame, false, AssetBundleState::Done, remote},
+        {"other hash", true, true, true, kOther, true, AssetBundleState::Done, older},
+        // Recorded while no hash was known: current only when the file proves it.
+        {"placeholder on a partial download", true, true, true, kPlaceholderPartial, true,
+         AssetBundleState::BreakPoint, Hash128()},
+        {"placeholder, the file has the listed hash", false, true, true, kPlaceholderFile, false,
+         AssetBundleState::Done, remote},
+        {"all zero, the file differs", true, true, true, kZeroFileDiffers, true, AssetBundleState::Done,
+         zero},
     };
     AssetBundleManager::SetSourceAssetBundleURL(Base());
     for (const auto& c : cases) {
@@ -305,18 +359,29 @@ TEST_F(AssetBundleManagerTest, HasNewVersionRules) {
             c.manifestLoaded ? std::make_shared<AssetBundleManifest>() : nullptr);
         ABHashManifest list;
         if (c.listed) list.items.push_back({bundle, remote.ToString()});
-        AssetBundleManager::SetOverrideHashMainfest(list);
-        if (c.cached == 1) ABCache::AddOrSetAssetBundle(key, remote, AssetBundleState::Done);
-        if (c.cached == 2) ABCache::AddOrSetAssetBundle(key, older, AssetBundleState::Done);
-        if (c.cached == 3)
-            ABCache::AddOrSetAssetBundle(key, AssetBundleManager::GetFakeHash(bundle),
-                                         AssetBundleState::BreakPoint);
+        if (c.hashList)
+            AssetBundleManager::SetOverrideHashMainfest(list);
+        else
+            AssetBundleManager::SetOverrideHashMainfest(nullptr);
+        Hash128 placeholder = AssetBundleManager::GetFakeHash(bundle);
+        std::string file = ABCache::GetAssetBundleLocalPath(key);
+        if (c.cached == kSame) ABCache::AddOrSetAssetBundle(key, remote, AssetBundleState::Done);
+        if (c.cached == kOther) ABCache::AddOrSetAssetBundle(key, older, AssetBundleState::Done);
+        if (c.cached == kPlaceholderPartial)
+            ABCache::AddOrSetAssetBundle(key, placeholder, AssetBundleState::BreakPoint);
+        if (c.cached == kPlaceholderFile) {
+            ABCache::AddOrSetAssetBundle(key, placeholder, AssetBundleState::Done);
+            std::ofstream(file, std::ios::binary) << "remote";  // whose hash is `remote`
+        }
+        if (c.cached == kZeroFileDiffers) {
+            ABCache::AddOrSetAssetBundle(key, Hash128(), AssetBundleState::Done);
+            std::ofstream(file, std::ios::binary) << "damaged";
+        }
 
         EXPECT_EQ(AssetBundleManager::HasNewVersion(bundle), c.expected);
         EXPECT_EQ(ABCache::GetAssetBundleState(key), c.stateAfter);
-        if (c.cached == 3) {
-            EXPECT_EQ(ABCache::GetAssetBundleHash(key), remote);
-        }
+        EXPECT_EQ(ABCache::GetAssetBundleHash(key),
+                  c.cached == kPlaceholderPartial ? placeholder : c.hashAfter);
     }
 }
 
@@ -477,6 +542,220 @@ TEST_F(AssetBundleManagerTest, LoadingWithoutManifestObjectStillLoadsTheBundle) 
     EXPECT_TRUE(Available("common"));
     EXPECT_FALSE(State().m_Dependencies.contains("common"));
     EXPECT_NE(AssetBundleManager::GetLastErrors("NoSuchManifest"), "");
+}
+
+// Whatever keeps the platform manifest bundle from giving its manifest object, the hash list that
+// was fetched fine still checks each download, and why the manifest is missing can be shown.
+TEST_F(AssetBundleManagerTest, WithoutTheManifestTheHashListStillChecksDownloads) {
+    WriteBundle("dinosaur-data");
+    WriteManifest({{"dinosaur-data", {}}});
+    WriteHashList({"dinosaur-data"});
+    const std::string manifestFile = platformDir + "/Android";
+    const std::string goodManifest = ReadFile(manifestFile);
+    AssetBundleManager::SetSourceAssetBundleURL(FaultyBase());
+    const std::string key = AssetBundleManager::GetKey("dinosaur-data");
+    struct Case {
+        const char* what;
+        LoopbackHttpServer::Faults faults;
+        std::string manifestJson;  // in place of the real one when not empty
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a 500", {.status = 500}, "", "500: Internal Error"},
+        {"a damaged byte", {.damageAt = static_cast<int64_t>(goodManifest.size()) - 3}, "", "Android"},
+        {"bad JSON", {}, "{\"bundles\": [", "holds no readable AssetBundleManifest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.ClearFaults();
+        AssetBundleManager::DeleteAllLoaded("Android");
+        AssetBundleManager::DeleteAllLoaded("dinosaur-data");
+        ABCache::RemoveAssetBundle(key);
+        AssetBundleManager::set_AssetBundleManifestObject(nullptr);
+        AssetBundleManager::SetOverrideHashMainfest(nullptr);
+        if (!c.manifestJson.empty()) {
+            BundleWriter writer("Android");
+            writer.AddAsset(AssetBundleManifest::kAssetName, BundleAssetKind::Manifest, c.manifestJson);
+            std::string error;
+            ASSERT_TRUE(writer.Write(manifestFile, error)) << error;
+        } else {
+            WriteFile(manifestFile, goodManifest);
+        }
+        server.SetFaultsFor(Served("Android"), c.faults);
+
+        InitializeFrom(FaultyBase());
+        EXPECT_EQ(AssetBundleManager::AssetBundleManifestObject(), nullptr);
+        EXPECT_NE(AssetBundleManager::GetManifestLoadError().find(c.error), std::string::npos)
+            << AssetBundleManager::GetManifestLoadError();
+        ASSERT_EQ(FetchHashList(FaultyBase()), "");
+
+        // Damaged on the way: refused and not recorded, so nothing takes it for the bundle.
+        server.SetFaultsFor(Served("dinosaur-data"), {.damageAt = 40});
+        LoadBatch({"dinosaur-data"});
+        EXPECT_NE(AssetBundleManager::GetLastErrors("dinosaur-data").find("content hash mismatch"),
+                  std::string::npos)
+            << AssetBundleManager::GetLastErrors("dinosaur-data");
+        EXPECT_FALSE(Available("dinosaur-data"));
+        EXPECT_EQ(ABCache::GetAssetBundleState(key), AssetBundleState::None);
+
+        server.SetFaultsFor(Served("dinosaur-data"), {});
+        LoadBatch({"dinosaur-data"});
+        EXPECT_TRUE(Available("dinosaur-data"));
+        EXPECT_EQ(ABCache::GetAssetBundleState(key), AssetBundleState::Done);
+        EXPECT_EQ(ABCache::GetAssetBundleHash(key), FileHash("dinosaur-data"));
+        EXPECT_NE(AssetBundleManager::GetManifestLoadError(), "") << "kept until a manifest loads";
+    }
+    server.ClearFaults();
+    AssetBundleManager::DeleteAllLoaded("Android");
+    WriteFile(manifestFile, goodManifest);
+    InitializeFrom(FaultyBase());
+    EXPECT_NE(AssetBundleManager::AssetBundleManifestObject(), nullptr);
+    EXPECT_EQ(AssetBundleManager::GetManifestLoadError(), "");
+}
+
+// With neither a manifest object nor a hash list nothing can be checked: the copy is used, but
+// recorded as unchecked, and checked once a hash source is there.
+TEST_F(AssetBundleManagerTest, ACopyLoadedWithoutAnyHashIsCheckedWhenAHashSourceArrives) {
+    WriteBundle("dinosaur-data");
+    WriteHashList({"dinosaur-data"});  // no platform manifest bundle on the server
+    const size_t size = fs::file_size(platformDir + "/dinosaur-data");
+    InitializeFrom(FaultyBase());
+    const std::string key = AssetBundleManager::GetKey("dinosaur-data");
+    EXPECT_NE(AssetBundleManager::GetManifestLoadError().find("404"), std::string::npos);
+
+    for (bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "damaged" : "intact");
+        AssetBundleManager::DeleteAllLoaded("dinosaur-data");
+        ABCache::RemoveAssetBundle(AssetBundleManager::GetKey("dinosaur-data"));
+        AssetBundleManager::SetOverrideHashMainfest(nullptr);
+        // The last byte: the archive still opens, so only a hash could tell.
+        server.SetFaultsFor(Served("dinosaur-data"),
+                            {.damageAt = damaged ? static_cast<int64_t>(size) - 1 : -1});
+        LoadBatch({"dinosaur-data"});
+        EXPECT_TRUE(Available("dinosaur-data"));
+        EXPECT_EQ(ABCache::GetAssetBundleState(key), AssetBundleState::Done);
+        EXPECT_EQ(ABCache::GetAssetBundleHash(key), AssetBundleManager::GetFakeHash("dinosaur-data"));
+        EXPECT_FALSE(AssetBundleManager::HasNewVersion("dinosaur-data")) << "nothing to compare with";
+        AssetBundleManager::DeleteAllLoaded("dinosaur-data");
+
+        ASSERT_EQ(FetchHashList(FaultyBase()), "");
+        server.SetFaultsFor(Served("dinosaur-data"), {});
+        int asked = server.FaultyRequestCount();
+        EXPECT_EQ(AssetBundleManager::HasNewVersion("dinosaur-data"), damaged);
+        EXPECT_EQ(server.FaultyRequestCount(), asked) << "checked on the disk";
+        LoadBatch({"dinosaur-data"});
+        EXPECT_TRUE(Available("dinosaur-data"));
+        EXPECT_EQ(ABCache::GetAssetBundleHash(key), FileHash("dinosaur-data"));
+        EXPECT_EQ(ReadFile(ABCache::GetSavedAssetBundle(key)), ReadFile(platformDir + "/dinosaur-data"));
+        EXPECT_EQ(server.FaultyRequestCount() - asked, damaged ? 1 : 0)
+            << "only a damaged copy is fetched again";
+    }
+    // Without a hash source again, the checked copy is used as it is.
+    AssetBundleManager::DeleteAllLoaded("dinosaur-data");
+    AssetBundleManager::SetOverrideHashMainfest(nullptr);
+    int asked = server.FaultyRequestCount();
+    LoadBatch({"dinosaur-data"});
+    EXPECT_TRUE(Available("dinosaur-data"));
+    EXPECT_EQ(server.FaultyRequestCount(), asked);
+    EXPECT_EQ(ABCache::GetAssetBundleHash(key), FileHash("dinosaur-data"));
+}
+
+TEST_F(AssetBundleManagerTest, BundlesWhoseNamesEndAlikeKeepFilesOfTheirOwn) {
+    fs::create_directories(platformDir + "/pwn");
+    WriteBundle("fonts");
+    WriteBundle("pwn/fonts");
+    WriteManifest({{"fonts", {}}, {"pwn/fonts", {}}});
+    WriteHashList({"fonts", "pwn/fonts"});
+    Initialize();
+    ASSERT_EQ(FetchHashList(Base()), "");
+
+    // One batch: both downloads run at the same time.
+    LoadBatch({"pwn/fonts", "fonts"});
+    std::set<std::string> files;
+    for (const std::string name : {"fonts", "pwn/fonts"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(AssetBundleManager::GetLastErrors(name), "");
+        std::string key = AssetBundleManager::GetKey(name);
+        EXPECT_EQ(ABCache::GetAssetBundleState(key), AssetBundleState::Done);
+        EXPECT_EQ(ABCache::GetAssetBundleHash(key), FileHash(name));
+        EXPECT_EQ(ReadFile(ABCache::GetSavedAssetBundle(key)), ReadFile(platformDir + "/" + name));
+        files.insert(ABCache::GetSavedAssetBundle(key));
+        std::string error;
+        auto bundle = AssetBundleManager::GetLoadedAssetBundle(name, error);
+        ASSERT_NE(bundle, nullptr) << error;
+        auto text = bundle->m_AssetBundle->LoadAsset<TextAsset>("Text_" + name + ".txt");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, "text of " + name);
+    }
+    EXPECT_EQ(files.size(), 2u);
+}
+
+TEST_F(AssetBundleManagerTest, NamesThatLeaveTheContentBaseAreRefusedUnasked) {
+    WriteBundle("fonts");
+    WriteManifest({{"fonts", {}}});
+    Initialize();
+    const std::vector<std::string> names = {"../Android/fonts", "%2e%2e/Android/fonts",
+                                            "%2E%2E%2FAndroid%2Ffonts", "/files/QKAR/Android/fonts",
+                                            server.Url("/files/QKAR/Android/fonts")};
+    size_t asked = server.FileRequests().size();
+    LoadBatch(names);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(AssetBundleManager::GetLastErrors(name).find("refused"), std::string::npos)
+            << AssetBundleManager::GetLastErrors(name);
+        EXPECT_EQ(ABCache::GetAssetBundleState(AssetBundleManager::GetKey(name)), AssetBundleState::None);
+    }
+    EXPECT_EQ(server.FileRequests().size(), asked) << "no request left the client";
+    EXPECT_FALSE(AssetBundleManager::IsAssetBundleLocalDownloaded("fonts"));
+}
+
+// A server that stops sending ends every transfer after the stall time-out, as the bundle's error;
+// the batch completes, and the partial files resume once the server sends again.
+TEST_F(AssetBundleManagerTest, AStalledServerEndsTheTransfersAndTheirPartialsResume) {
+    StallTimeout::SetSeconds(1);
+    const std::vector<std::string> names = {"a-models", "b-models", "c-models"};
+    for (const auto& name : names) {
+        BundleWriter writer(name);
+        writer.AddAsset("mesh.txt", BundleAssetKind::Text, std::string(20000, name[0]),
+                        BundleCompression::None);
+        std::string error;
+        ASSERT_TRUE(writer.Write(platformDir + "/" + name, error)) << error;
+    }
+    WriteManifest({{"a-models", {}}, {"b-models", {}}, {"c-models", {}}});
+    WriteHashList(names);
+
+    server.SetFaults({.stallAfter = 10});  // the manifest bundle and the hash list too
+    auto start = std::chrono::steady_clock::now();
+    InitializeFrom(FaultyBase());
+    EXPECT_NE(AssetBundleManager::GetManifestLoadError().find("Request timeout"), std::string::npos)
+        << AssetBundleManager::GetManifestLoadError();
+    EXPECT_EQ(FetchHashList(FaultyBase()), "Request timeout");
+    server.SetFaults({.stallAfter = 5000});
+    server.SetFaultsFor("QKAR/Android.json", {});
+    ASSERT_EQ(FetchHashList(FaultyBase()), "");
+
+    LoadBatch(names);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(took, 4.5) << "three stalls of one second each, the transfers at the same time";
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        std::string error = AssetBundleManager::GetLastErrors(name);
+        EXPECT_TRUE(error.ends_with(": Request timeout")) << error;
+        EXPECT_EQ(ABCache::GetAssetBundleState(AssetBundleManager::GetKey(name)),
+                  AssetBundleState::BreakPoint);
+        EXPECT_EQ(
+            fs::file_size(ABCache::GetAssetBundleLocalPath(AssetBundleManager::GetKey(name)) + ".abtmp"),
+            5000u);
+    }
+
+    server.ClearFaults();
+    LoadBatch(names);
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Available(name)) << AssetBundleManager::GetLastErrors(name);
+        EXPECT_EQ(ABCache::GetAssetBundleState(AssetBundleManager::GetKey(name)), AssetBundleState::Done);
+    }
+    EXPECT_EQ(server.LastHeader("Range"), "bytes=5000-");
 }
 
 }  // namespace

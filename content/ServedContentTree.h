@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "content/ABHashManifest.h"
 #include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/Hash128.h"
@@ -29,6 +31,22 @@ protected:
 
     // The content base the app is given.
     std::string Base() { return server.Url("/files/QKAR"); }
+    // The same tree through the server's fault injection (LoopbackHttpServer::SetFaultsFor with
+    // paths such as "QKAR/Android/Android").
+    std::string FaultyBase() { return server.Url("/faulty/QKAR"); }
+
+    // The server's hash list "QKAR/Android.json" with the real hash of each named file.
+    void WriteHashList(const std::vector<std::string>& bundles) {
+        ABHashManifest list;
+        for (const auto& name : bundles) {
+            Hash128 hash;
+            std::string error;
+            ASSERT_TRUE(Hash128::ComputeFile(platformDir + "/" + name, hash, error)) << error;
+            list.items.push_back({name, hash.ToString()});
+        }
+        nlohmann::ordered_json doc = list;
+        std::ofstream(content.path + "/QKAR/Android.json", std::ios::binary) << doc.dump();
+    }
 
     // The platform manifest bundle "Android" listing `bundles`: each whose file exists with its
     // real hash, a missing one with a made-up hash (so that it fails to download).

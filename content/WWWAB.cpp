@@ -5,6 +5,7 @@
 #include "app/Constants.h"
 #include "framework/Debuger.h"
 #include "content/ABCache.h"
+#include "content/StallTimeout.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/core/Debug.h"
 #include "platform/net/NetTransfer.h"
@@ -41,9 +42,10 @@ WWWAB::WWWAB(const std::string& url, const Hash128& hash, uint32_t crc) : WWWAB(
 
 WWWAB::WWWAB(const std::string& url, uint32_t crc, const Hash128& hash, bool forceWebLoad)
     : crc(crc), hash(hash), url(url), m_self(std::make_shared<WWWAB*>(this)) {
-    localPath = ABCache::GetAssetBundleLocalPath(url);
+    std::string why;
+    localPath = ABCache::GetAssetBundleLocalPath(url, &why);
     if (localPath.empty()) {
-        m_error = "refused " + url + ": its file name would leave the cache folder";
+        m_error = "refused " + url + ": " + why;
         return;
     }
     if (forceWebLoad) {
@@ -79,6 +81,8 @@ WWWAB::~WWWAB() {
 
 std::unique_ptr<WWWAB> WWWAB::LoadFromCacheOrDownload(const std::string& url, const Hash128& hash,
                                                       uint32_t crc, bool forceFromLocal) {
+    // A copy recorded while no hash was known is kept when it proves to be the version asked for.
+    if (!forceFromLocal) AdoptIfVerified(url, hash);
     bool forceWebLoad = !forceFromLocal && CheckHasNewVersion(url, hash);
     return std::make_unique<WWWAB>(url, crc, hash, forceWebLoad);
 }
@@ -91,9 +95,38 @@ Hash128 WWWAB::GetFakeHash(const std::string& bundleName) {
     return Hash128::Parse("this_is_not_valid_hash_value_for_ab_" + bundleName);
 }
 
+bool WWWAB::IsPlaceholderHash(const std::string& url, const Hash128& hash) {
+    // The bundle name is the address after its base, which is not known here: any tail of the
+    // address after a "/" may be it.
+    for (size_t slash = url.find('/'); slash != std::string::npos; slash = url.find('/', slash + 1))
+        if (GetFakeHash(url.substr(slash + 1)) == hash) return true;
+    return false;
+}
+
+bool WWWAB::IsUnverified(const std::string& url) {
+    if (ABCache::GetAssetBundleState(url) == AssetBundleState::None) return false;
+    Hash128 recorded = ABCache::GetAssetBundleHash(url);
+    return !recorded.isValid() || IsPlaceholderHash(url, recorded);
+}
+
+bool WWWAB::AdoptIfVerified(const std::string& url, const Hash128& hash) {
+    if (!IsContentHash(url, hash) || !IsUnverified(url)) return false;
+    if (ABCache::GetAssetBundleState(url) != AssetBundleState::Done) return false;
+    Hash128 actual;
+    std::string error;
+    if (!Hash128::ComputeFile(ABCache::GetSavedAssetBundle(url), actual, error) || actual != hash)
+        return false;
+    return ABCache::AddOrSetAssetBundle(url, hash, AssetBundleState::Done);
+}
+
+bool WWWAB::IsContentHash(const std::string& url, const Hash128& hash) {
+    return hash.isValid() && hash != Constants::HASH_NONE && !IsPlaceholderHash(url, hash);
+}
+
 void WWWAB::StartFresh() {
     auto handler = std::make_shared<AssetBundleDownloadHandler>(localPath, crc, false);
     auto request = std::make_shared<WebRequest>(url, handler);
+    request->stallTimeout = StallTimeout::Seconds();
     request->SetRequestHeader("Cache-Control", "max-age=0, no-cache, no-store");
     request->SetRequestHeader("Pragma", "no-cache");
     std::weak_ptr<WWWAB*> self = m_self;
@@ -110,6 +143,7 @@ void WWWAB::StartFresh() {
 
 void WWWAB::StartResume() {
     auto request = std::make_shared<WebRequest>(url);
+    request->stallTimeout = StallTimeout::Seconds();
     std::string partial = localPath + ABCache::kPartialSuffix;
     std::error_code ec;
     bool hasPartial = fs::is_regular_file(partial, ec);
@@ -176,7 +210,7 @@ void WWWAB::OnDownloadCompleted() {
     // A restart follows when the request has ended; the partial file is dealt with then.
     if (assetBundlDownloadHandler->restartRequested()) return;
     std::string failure = ResponseError();
-    if (failure.empty() && IsContentHash()) {
+    if (failure.empty() && IsContentHash(url, hash)) {
         Hash128 actual;
         std::string readError;
         if (!Hash128::ComputeFile(localPath, actual, readError))
@@ -203,10 +237,6 @@ std::string WWWAB::ResponseError() const {
     return handler->error();
 }
 
-bool WWWAB::IsContentHash() const {
-    return hash.isValid() && hash != Constants::HASH_NONE && hash != GetFakeHash(ABCache::FileNameOfKey(url));
-}
-
 bool WWWAB::isDone() const {
     if (isLocal || !webRequest) return true;
     return webRequest->isDone();
@@ -227,6 +257,8 @@ std::string WWWAB::error() const {
     if (isLocal || !webRequest || !webRequest->isDone()) return {};
     std::string response = ResponseError();
     if (!response.empty()) return response;
+    // A 416 that shows the partial file already holds every byte is no failure.
+    if (assetBundlDownloadHandler && assetBundlDownloadHandler->completedPartial()) return {};
     return webRequest->error();
 }
 

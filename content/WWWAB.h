@@ -14,9 +14,13 @@
 //
 // Before a record becomes Done the file's XXH3-128 must equal `hash` whenever `hash` is a real
 // content hash (not all zero, not HASH_NONE, not the placeholder of GetFakeHash); otherwise the
-// download counts as failed. A server that answers a Range request with a 206 starting elsewhere
-// gets one fresh request for the whole file; one that sends 200 and the whole file simply
-// restarts the partial file.
+// download counts as failed. A record written without such a hash stays unverified: the next
+// request with a real hash checks the cached file and keeps it only when it matches. A server that
+// answers a Range request with a 206 starting elsewhere (or a 416 for a partial file longer than
+// the bundle) gets one fresh request for the whole file; one that sends 200 and the whole file
+// simply restarts the partial file; a 416 whose Content-Range shows that the partial file already
+// holds every byte finishes it. No byte for StallTimeout::Seconds() fails the transfer with
+// "Request timeout", keeping the partial file for a resume.
 //
 // Callbacks run on the main thread in the frame step. Not copyable or movable: the request's
 // callbacks know this object until it is destroyed.
@@ -51,6 +55,16 @@ public:
     static Hash128 GetFakeHash(const std::string& bundleName);
     // "404: Not Found", "500: Internal Error", "{status}: {reason}" for another unsuccessful status.
     static std::string StatusError(long code);
+    // `hash` is the placeholder of the bundle at `url`.
+    static bool IsPlaceholderHash(const std::string& url, const Hash128& hash);
+    // A real content hash, one a downloaded file is checked against: not all zero, not HASH_NONE,
+    // not the placeholder.
+    static bool IsContentHash(const std::string& url, const Hash128& hash);
+    // The record of `url` was written without a content hash to check (all zero or the placeholder).
+    static bool IsUnverified(const std::string& url);
+    // When the unverified Done record of `url` has a file whose hash is `hash`, records `hash`;
+    // true when it did.
+    static bool AdoptIfVerified(const std::string& url, const Hash128& hash);
 
     // Starts the download; null when served from the cache or refused. The operation completes
     // when the transfer has ended, after a restart if one was needed.
@@ -86,7 +100,6 @@ private:
     void OnDownloadCompleted();
     // Why the finished response does not give the bundle ("" when it does).
     std::string ResponseError() const;
-    bool IsContentHash() const;
 
     // What the callbacks hold: cleared when this object goes, so a late callback does nothing.
     std::shared_ptr<WWWAB*> m_self;

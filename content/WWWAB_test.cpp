@@ -1,6 +1,9 @@
 #include "content/WWWAB.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -363,6 +366,90 @@ TEST_F(WWWABTest, DisposeMidTransferKeepsWhatArrivedForLater) {
     EXPECT_EQ(ABCache::GetAssetBundleState(url), AssetBundleState::BreakPoint);
     EXPECT_GT(fs::file_size(Local("20000") + ".abtmp"), 0u);
     EXPECT_FALSE(fs::exists(Local("20000")));
+}
+
+}  // namespace
+
+namespace {
+
+// A partial file that already holds every byte (a run that ended just before moving it into
+// place) gets a 416 for its Range request; the bytes it holds decide what happens next.
+TEST_F(WWWABTest, ARangePastTheEndOfTheBundleChecksThePartialFile) {
+    std::string damaged = bundle;
+    damaged[damaged.size() / 2] ^= 0x5a;
+    struct Case {
+        const char* what;
+        std::string partial;
+        std::string error;  // a part of it; "" for none
+        int requests;
+    };
+    const std::vector<Case> cases = {
+        {"every byte", bundle, "", 1},
+        {"every byte, one of them damaged", damaged, "content hash mismatch", 1},
+        // Longer than the bundle: no use to anyone, so the bundle is fetched whole.
+        {"more than the bundle", bundle + "tail", "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int before = server->FaultyRequestCount();
+        SeedPartial(c.partial);
+        auto www = WWWAB::LoadFromCacheOrDownload(Url(), bundleHash, 0, false);
+        Run(*www);
+        EXPECT_EQ(server->FaultyRequestCount() - before, c.requests);
+        if (c.error.empty()) {
+            EXPECT_EQ(www->error(), "");
+            EXPECT_EQ(ReadText(Local()), bundle);
+            EXPECT_EQ(ABCache::GetAssetBundleState(Url()), AssetBundleState::Done);
+            ExpectBundleOpens(*www);
+        } else {
+            EXPECT_NE(www->error().find(c.error), std::string::npos) << www->error();
+            EXPECT_EQ(ABCache::GetAssetBundleState(Url()), AssetBundleState::None);
+            EXPECT_FALSE(fs::exists(Local()));
+        }
+        EXPECT_FALSE(fs::exists(Local() + ".abtmp"));
+        www.reset();
+        ABCache::RemoveAssetBundle(Url());
+    }
+}
+
+// The kill comes once the last byte is in the partial file and before the response has ended, so
+// the file is never moved into place: what a kill just before the rename leaves.
+TEST_F(WWWABTest, APartialFileCompleteWhenTheRunWasKilledIsFinishedNextTime) {
+    server->SetFaults({.stallAfter = static_cast<int64_t>(bundle.size()), .chunked = true});
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // This engine has not talked to the network yet, so the child starts its own network thread.
+        auto www = WWWAB::LoadFromCacheOrDownload(Url(), bundleHash, 0, false);
+        www->Send();
+        RunUntil([] { return false; }, 20);
+        ::_exit(1);
+    }
+    auto whole = [&] {
+        std::error_code ec;
+        return fs::file_size(Local() + ".abtmp", ec) == bundle.size() &&
+               ReadText(ABCache::GetMainfestFilePath()).find("\"state\":1") != std::string::npos;
+    };
+    auto end = SteadyClock::now() + std::chrono::seconds(10);
+    while (!whole() && SteadyClock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(whole()) << "the killed run did not get every byte into the partial file";
+    EXPECT_FALSE(fs::exists(Local()));
+
+    server->SetFaults({});
+    ABCache::Init();  // what the next run reads
+    EXPECT_EQ(ABCache::GetAssetBundleState(Url()), AssetBundleState::BreakPoint);
+    auto www = WWWAB::LoadFromCacheOrDownload(Url(), bundleHash, 0, false);
+    Run(*www);
+    EXPECT_EQ(www->error(), "");
+    EXPECT_EQ(server->LastHeader("Range"), "bytes=" + std::to_string(bundle.size()) + "-");
+    EXPECT_EQ(ReadText(Local()), bundle);
+    EXPECT_FALSE(fs::exists(Local() + ".abtmp"));
+    EXPECT_EQ(ABCache::GetAssetBundleState(Url()), AssetBundleState::Done);
+    ExpectBundleOpens(*www);
 }
 
 }  // namespace

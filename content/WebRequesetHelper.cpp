@@ -1,5 +1,6 @@
 #include "content/WebRequesetHelper.h"
 
+#include "content/StallTimeout.h"
 #include "framework/Debuger.h"
 #include "platform/core/Debug.h"
 #include "platform/core/JsonError.h"
@@ -15,6 +16,7 @@ Task WebRequesetHelper::Fetch(const std::string& url, const Headers& requestHead
         co_return;
     }
     auto request = WebRequest::Get(url);
+    request->stallTimeout = StallTimeout::Seconds();
     for (const auto& [name, value] : requestHeader) request->SetRequestHeader(name, value);
     co_await request->SendWebRequest();
     if (!request->error().empty()) {

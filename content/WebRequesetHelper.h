@@ -5,8 +5,9 @@
 //       url, [](ABHashManifest list) { ... }, [](const std::string& error) { ... }));
 //
 // The answer is read with the record's from_json (member names are the field names; unknown
-// members are ignored). A network error or an empty answer goes to OnError (when given); an
-// answer that is not a JSON object is logged and no callback runs.
+// members are ignored). A network error (also "Request timeout" once the server has sent nothing
+// for StallTimeout::Seconds()) or an empty answer goes to OnError (when given); an answer that is
+// not a JSON object is logged and no callback runs.
 #include <functional>
 #include <map>
 #include <string>

@@ -15,9 +15,10 @@
 //   /redirect          to /body/100;  /redirect-file  to file:///etc/passwd
 //   /files/PATH        PATH below the folder given to ServeFolder(); Range requests answered with
 //                      206 and the rest; 404 for a missing file or a path that leaves the folder
-//   /faulty/PATH       the same files, bent by SetFaults(): a forced status, a connection closed
-//                      after N body bytes, one held open after N bytes, a Range answered with
-//                      200, a 206 from the wrong start; for every path or for one
+//   /faulty/PATH       the same files, bent by SetFaults() (or SetFaultsFor() for one PATH, or
+//                      Faults::only): a forced status, a connection closed after N body bytes, one
+//                      held open after N bytes, a Range answered with 200, a 206 from the wrong
+//                      start, a damaged byte, a body in chunks
 // Version service stand-in (app version check):
 //   /vs.php, /Services/version/vs.php   the body set by SetVersionAnswer() ("false" at first); each
 //                      request target is recorded for VersionRequests()
@@ -158,7 +159,8 @@ public:
                 std::lock_guard lock(m_mutex);
                 ++m_faultyRequests;
                 folder = m_folder;
-                faults = m_faults;
+                auto own = m_pathFaults.find(relative);
+                faults = own == m_pathFaults.end() ? m_faults : own->second;
             }
             if (!faults.only.empty() && faults.only != relative) faults = {};
             // Ranges are answered here rather than by cpp-httplib, so that they can be bent; the
@@ -176,6 +178,8 @@ public:
             std::ifstream in(path, std::ios::binary);
             auto body = std::make_shared<std::string>(std::istreambuf_iterator<char>(in),
                                                       std::istreambuf_iterator<char>());
+            if (faults.damageAt >= 0 && static_cast<size_t>(faults.damageAt) < body->size())
+                (*body)[static_cast<size_t>(faults.damageAt)] ^= 0x5a;
             std::string range = req.get_header_value("Range");
             size_t size = body->size();
             if (!range.empty() && !faults.ignoreRange && range.rfind("bytes=", 0) == 0) {
@@ -193,13 +197,33 @@ public:
             }
             int64_t cut = faults.cutAfter;
             int64_t stall = faults.stallAfter;
+            if (faults.chunked) {
+                res.set_chunked_content_provider(
+                    "application/octet-stream", [this, body, stall](size_t offset, httplib::DataSink& sink) {
+                        if (stall >= 0 && offset >= static_cast<size_t>(stall)) {
+                            Pause(std::chrono::seconds(5));
+                            return false;
+                        }
+                        size_t limit =
+                            stall < 0 ? body->size() : std::min(body->size(), static_cast<size_t>(stall));
+                        if (offset >= limit) {
+                            sink.done();
+                            return true;
+                        }
+                        return sink.write(body->data() + offset, std::min(limit - offset, size_t{64 * 1024}));
+                    });
+                return;
+            }
             res.set_content_provider(
                 body->size(), "application/octet-stream",
                 [this, body, cut, stall](size_t offset, size_t length, httplib::DataSink& sink) {
-                    if (stall >= 0 && offset >= static_cast<size_t>(stall))
-                        return Pause(std::chrono::seconds(5)) && false;
-                    if (stall >= 0) length = std::min(length, static_cast<size_t>(stall) - offset);
+                    if (stall >= 0 && offset >= static_cast<size_t>(stall)) {
+                        // Holds the connection open without a byte, then drops it.
+                        Pause(std::chrono::seconds(5));
+                        return false;
+                    }
                     size_t limit = cut < 0 ? body->size() : std::min(body->size(), static_cast<size_t>(cut));
+                    if (stall >= 0) limit = std::min(limit, static_cast<size_t>(stall));
                     if (offset >= limit) return false;  // drops the connection
                     size_t n = std::min({length, limit - offset, size_t{64 * 1024}});
                     return sink.write(body->data() + offset, n);
@@ -252,12 +276,24 @@ public:
         int64_t cutAfter = -1;     // close the connection after this many body bytes (-1: never)
         bool ignoreRange = false;  // answer a Range request with 200 and the whole file
         int64_t rangeShift = 0;    // answer a Range request from this many bytes past the asked start
-        int64_t stallAfter = -1;   // after this many body bytes send nothing more for 5 s (-1: never)
+        int64_t damageAt = -1;     // flip the file's byte at this offset (-1: none)
+        int64_t stallAfter = -1;   // send this many body bytes, then nothing for 5 s (-1: never)
+        bool chunked = false;      // send the body in chunks, without announcing its length
         std::string only;          // bend only this path below /faulty/ (empty: every path)
     };
     void SetFaults(const Faults& faults) {
         std::lock_guard lock(m_mutex);
         m_faults = faults;
+    }
+    // Faults of one path below the folder, in place of those of SetFaults().
+    void SetFaultsFor(const std::string& relative, const Faults& faults) {
+        std::lock_guard lock(m_mutex);
+        m_pathFaults[relative] = faults;
+    }
+    void ClearFaults() {
+        std::lock_guard lock(m_mutex);
+        m_faults = {};
+        m_pathFaults.clear();
     }
     int FaultyRequestCount() {
         std::lock_guard lock(m_mutex);
@@ -308,6 +344,7 @@ private:
     std::string m_folder;
     std::vector<std::string> m_fileRequests;
     Faults m_faults;
+    std::map<std::string, Faults> m_pathFaults;
     int m_faultyRequests = 0;
     // Version service stand-in.
     std::string m_versionAnswer = "false";

@@ -323,6 +323,29 @@ TEST_F(NetTest, TimeoutEndsASlowTransfer) {
     EXPECT_LT(request->downloadedBytes(), 100000u);
 }
 
+TEST_F(NetTest, StallTimeoutEndsAStalledBodyButNotASteadyOne) {
+    // The stalled body sends 100 bytes, then nothing for 5 s; the steady one 512 bytes every
+    // 100 ms for about 1.2 s, longer than the limit as a whole but never silent for that long.
+    auto stalled = WebRequest::Get(server.Url("/stall/body"));
+    auto steady = WebRequest::Get(server.Url("/slow/6000"));
+    for (auto& request : {stalled, steady}) {
+        request->stallTimeout = 1;
+        request->SendWebRequest();
+    }
+    auto start = SteadyClock::now();
+    ASSERT_TRUE(Finish(stalled, 8));
+    double took = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    EXPECT_EQ(stalled->result(), Result::ConnectionError);
+    EXPECT_EQ(stalled->error(), "Request timeout");
+    EXPECT_EQ(stalled->downloadedBytes(), 100u);
+    EXPECT_GT(took, 0.9);
+    EXPECT_LT(took, 4.0);
+
+    ASSERT_TRUE(Finish(steady, 8));
+    EXPECT_EQ(steady->error(), "");
+    EXPECT_EQ(steady->downloadHandler->data(), LoopbackHttpServer::Pattern(6000));
+}
+
 TEST_F(NetTest, AbortStopsTheTransferAndTheHandler) {
     auto handler = std::make_shared<RecordingHandler>(4096);
     auto request = std::make_shared<WebRequest>(server.Url("/slow/100000"), handler);
