@@ -277,7 +277,9 @@ std::string ModuleDownloader::BatchError() const {
         if (std::string error = AssetBundleManager::GetLastErrors(name); !error.empty()) return error;
     for (const auto& file : m_fileDownloads)
         if (!file->error().empty()) return "Failed downloading file " + file->url + ": " + file->error();
-    return {};
+    // The bundles may have been checked against the hash list, but without the platform manifest
+    // their dependencies are unknown: the module is not flagged until the manifest arrives.
+    return AssetBundleManager::GetManifestLoadError();
 }
 
 std::string ModuleDownloader::FailureMessage(const std::string& error) {

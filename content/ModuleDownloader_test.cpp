@@ -438,6 +438,36 @@ TEST_F(ModuleDownloaderFailureTest, AFailureWhileTheScreenIsClosedIsShownWhenItO
     EXPECT_EQ(ShownMessage(), std::nullopt);
 }
 
+// The hash list arrives but the platform manifest does not: the bundles are still checked, the
+// module is not flagged, the screen says why, and the next try loads the manifest and finishes.
+TEST_F(ModuleDownloaderFailureTest, AMissingPlatformManifestFailsTheBatchOnScreenUntilItArrives) {
+    ServeAllThroughFaultyServer();
+    faulty.SetFaults({.status = 500, .only = "QKAR/Android/Android"});
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    ASSERT_NE(AssetBundleManager::GetManifestLoadError(), "");
+
+    LoadScene("DownloadManager");
+    ASSERT_TRUE(Download(downloader, "state"));
+    EXPECT_FALSE(ModuleDownloader::IsCategoryDownloaded("state"));
+    ASSERT_TRUE(RunUntil([&] { return ShownMessage().has_value(); }));
+    EXPECT_EQ(ShownMessage(), "500: Internal Error");
+    // What did arrive was checked against the hash list and recorded with its real hash.
+    EXPECT_EQ(ABCache::GetAssetBundleHash(AssetBundleManager::GetKey("state-data")).ToString(),
+              PackedHash("state-data"));
+
+    faulty.SetFaults({});
+    Find("Canvas/NoConnectionPanel")->SetActive(false);
+    // The tap asks for the manifest again before the download.
+    Click("Canvas/Modules/Module_state/Icon/DownloadIcon");
+    ASSERT_TRUE(RunUntil([&] { return Find("Canvas/DownloadPanel")->activeInHierarchy(); }));
+    EXPECT_EQ(AssetBundleManager::GetManifestLoadError(), "");
+    Click("Canvas/DownloadPanel/Panel/downloadButton");
+    ASSERT_TRUE(RunUntil([&] { return downloader->isDownloading; }));
+    ASSERT_TRUE(RunUntil([&] { return !downloader->isDownloading; }));
+    EXPECT_TRUE(ModuleDownloader::IsCategoryDownloaded("state"));
+}
+
 TEST_F(ModuleDownloaderFailureTest, ABatchWithAFailedBundleLeavesTheCategoryNotDownloadedAndCanBeRetried) {
     ModuleDownloader* downloader = StartDownloader();
     ASSERT_NE(downloader, nullptr);

@@ -198,12 +198,13 @@ void ModuleItem::LoadDownloadPanel() {
     const ABManifest* manifest = CurrentManifest();
     ModuleDownloader* downloader = ModuleDownloader::Instance();
     if (!manifest || !downloader) return;
-    if (manifest->minialVersion != Constants::VERSION_INVALID) {
+    bool platformManifestMissing = !AssetBundleManager::GetManifestLoadError().empty();
+    if (manifest->minialVersion != Constants::VERSION_INVALID && !platformManifestMissing) {
         next();
         return;
     }
-    // The list did not come from the server: connect once more (manifest bundle, hash list, list)
-    // before refusing, since the server may be back.
+    // The list or the platform manifest did not come from the server: connect once more (manifest
+    // bundle, hash list, list) before refusing, since the server may be back.
     downloader->Reconnect([self, next](std::shared_ptr<ABManifest> reloaded) {
         ModuleItem* item = self.Get();
         if (!item) return;
