@@ -14,6 +14,7 @@
 #include "app/SMFadeTransition.h"
 #include "app/SMFadeTransitionAB.h"
 #include "app/ServiceSettings.h"
+#include "content/AssetBundleManager.h"
 #include "content/CategoryType.h"
 #include "content/ModuleDownloader.h"
 #include "content/ModuleItem.h"
@@ -60,6 +61,8 @@ protected:
         list->minialVersion = minialVersion;
         list->categories.push_back({"dinosaur", {{"dinosaur-scene", 1024}, {"dinosaur-data", 1024}}});
         downloader->manifest = list;
+        // As if the server had answered: the platform manifest came with the list.
+        AssetBundles::AssetBundleManager::set_ManifestLoadError("");
     }
 
     // A tap, then time for the button's press animation before its handler runs.

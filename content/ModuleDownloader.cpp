@@ -225,6 +225,9 @@ Task ModuleDownloader::FinishWhenTransfersEnd() {
 void ModuleDownloader::FinishBatch() {
     // Read before the unload below empties the dependency lists.
     std::string failure = BatchError();
+    // The bundles may have been checked against the hash list, but without the platform manifest
+    // their dependencies are unknown: the module is not flagged until the manifest arrives.
+    if (failure.empty()) failure = AssetBundleManager::GetManifestLoadError();
     if (failure.empty() && !MakeBatchDurable()) failure = "cannot write the bundle cache index";
     m_fileDownloads.clear();
     AssetBundleManager::UnloadAllWithIngoreList(kKeepLoaded);
@@ -277,9 +280,7 @@ std::string ModuleDownloader::BatchError() const {
         if (std::string error = AssetBundleManager::GetLastErrors(name); !error.empty()) return error;
     for (const auto& file : m_fileDownloads)
         if (!file->error().empty()) return "Failed downloading file " + file->url + ": " + file->error();
-    // The bundles may have been checked against the hash list, but without the platform manifest
-    // their dependencies are unknown: the module is not flagged until the manifest arrives.
-    return AssetBundleManager::GetManifestLoadError();
+    return {};
 }
 
 std::string ModuleDownloader::FailureMessage(const std::string& error) {

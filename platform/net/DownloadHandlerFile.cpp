@@ -13,9 +13,9 @@ class FileWriter : public DownloadHandler::Writer {
 public:
     FileWriter(std::string path, bool append, bool removeOnFailure)
         : m_path(std::move(path)), m_append(append), m_removeOnFailure(removeOnFailure) {}
-    ~FileWriter() override {
-        if (m_file) std::fclose(m_file);
-    }
+    // A writer let go of while its file is open never saw the transfer complete (it was stopped
+    // before its end): that counts as a failure.
+    ~FileWriter() override { Close(false); }
 
     bool Open(std::string& error) override {
         std::error_code ec;
