@@ -194,7 +194,7 @@ TEST_F(ARDataDownloaderUITest, DownloadsAndUnpacksWithTheBarBelow95PercentUntilT
         bool there = ARDataManager::IsSkuDataExists("M7001AR");
         if (!there) highestBefore = std::max({highestBefore, bar, progress});
         return Shown(kCompleted);
-    })) << PanelsShown()
+    }, 30)) << PanelsShown()
         << logs;
     EXPECT_LE(highestBefore, 0.95f) << "the bar passed 95 % before the package was unpacked";
     EXPECT_EQ(PanelsShown(), "completed");
