@@ -13,7 +13,9 @@
     X(VersionUpdate)
 
 APP_COMPONENT_TYPES(GLOBE_DECLARE_TYPE)
+void RegisterAppVerbs();
 
 void RegisterAppTypes() {
     APP_COMPONENT_TYPES(GLOBE_CALL_TYPE)
+    RegisterAppVerbs();
 }

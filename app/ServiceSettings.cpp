@@ -7,6 +7,7 @@
 
 #include "app/Utility.h"
 #include "platform/core/Application.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/Debug.h"
 
 namespace {
@@ -90,21 +91,19 @@ void ServiceSettings::Configure(int argc, char** argv) {
     CommandLineStore& store = Store();
     store.values.clear();
     ++store.generation;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i] ? argv[i] : "";
-        for (auto& a : kAddresses) {
-            std::string option = std::string("--") + a.key;
-            if (arg == option) {
-                if (i + 1 < argc && argv[i + 1]) {
-                    store.values[a.key] = argv[++i];
-                } else {
-                    Debug::LogError("[ServiceSettings] " + option + " needs an address");
-                }
-            } else if (arg.rfind(option + "=", 0) == 0) {
-                store.values[a.key] = arg.substr(option.size() + 1);
-            }
-        }
+    CommandLine line;
+    for (auto& a : kAddresses) {
+        std::string option = std::string("--") + a.key;
+        line.Option(
+            option, 1, "URL: the service's base address",
+            [&store, key = a.key](const std::vector<std::string>& values) {
+                store.values[key] = values[0];
+                return std::string();
+            },
+            option + " needs an address");
     }
+    std::string error;
+    if (!line.Parse(argc, argv, error)) Debug::LogError("[ServiceSettings] " + error);
 }
 
 void ServiceSettings::ClearCommandLine() {

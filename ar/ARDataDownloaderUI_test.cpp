@@ -14,7 +14,7 @@
 #include "platform/core/RectTransform.h"
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/runtime/Gestures.h"
+#include "platform/scenario/Gestures.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

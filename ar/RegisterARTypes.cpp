@@ -6,7 +6,9 @@
     X(SkuSelectionUI)
 
 AR_COMPONENT_TYPES(GLOBE_DECLARE_TYPE)
+void RegisterARVerbs();
 
 void RegisterARTypes() {
     AR_COMPONENT_TYPES(GLOBE_CALL_TYPE)
+    RegisterARVerbs();
 }

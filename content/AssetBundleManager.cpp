@@ -323,6 +323,24 @@ std::string AssetBundleManager::GetLastErrors(const std::string& bundleName) {
     return it == errors.end() ? std::string() : it->second;
 }
 
+void AssetBundleManager::ClearError(const std::string& bundleName) {
+    State().m_DownloadingErrors.erase(bundleName);
+}
+
+size_t AssetBundleManager::InProgressCount() {
+    return State().m_InProgressOperations.size();
+}
+
+size_t AssetBundleManager::DownloadingCount() {
+    return State().m_DownloadingBundles.size();
+}
+
+std::vector<std::string> AssetBundleManager::GetDependencies(const std::string& bundleName) {
+    auto& dependencies = State().m_Dependencies;
+    auto it = dependencies.find(bundleName);
+    return it == dependencies.end() ? std::vector<std::string>() : it->second;
+}
+
 // [Unloading]
 
 void AssetBundleManager::UnloadAssetBundle(const std::string& bundleName) {

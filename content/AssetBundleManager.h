@@ -147,6 +147,13 @@ public:
     static std::shared_ptr<LoadedAssetBundle> GetLoadedAssetBundle(const std::string& bundleName,
                                                                    std::string& error);
     static std::string GetLastErrors(const std::string& bundleName);
+    // Forgets the bundle's recorded failure, so that its next load really asks the server again.
+    static void ClearError(const std::string& bundleName);
+    // Load operations still stepped each frame, and bundle downloads still running.
+    static size_t InProgressCount();
+    static size_t DownloadingCount();
+    // The dependencies recorded for the bundle when its load started; none before that.
+    static std::vector<std::string> GetDependencies(const std::string& bundleName);
 
     // [Unloading]
     static void UnloadAssetBundle(const std::string& bundleName);

@@ -56,7 +56,7 @@ std::shared_ptr<ABManifest> ParseModuleList(const std::string& text, const std::
 // A bundle's recorded failure fails every later load of it at once, until the next batch clears
 // the errors; the connecting steps drop it so that they really ask the server again.
 void ForgetFailure(const std::string& bundleName) {
-    Engine::Current().Service<AssetBundles::AssetBundleManagerState>().m_DownloadingErrors.erase(bundleName);
+    AssetBundles::AssetBundleManager::ClearError(bundleName);
 }
 
 // Flushes a written file, or a folder whose entries were renamed, to the disk; logged when it cannot.
@@ -212,8 +212,7 @@ void ModuleDownloader::DownloadCompleted() {
 
 bool ModuleDownloader::BatchTransfersRunning() const {
     // Dependencies join the batch without being listed, so every running bundle download counts.
-    if (!Engine::Current().Service<AssetBundles::AssetBundleManagerState>().m_DownloadingBundles.empty())
-        return true;
+    if (AssetBundles::AssetBundleManager::DownloadingCount() > 0) return true;
     return std::ranges::any_of(m_fileDownloads, [](const auto& operation) { return !operation->IsDone(); });
 }
 
@@ -257,16 +256,14 @@ std::vector<std::string> ModuleDownloader::BatchBundles() const {
     std::vector<std::string> names;
     const ABManifestCategoryItem* entry = FindCategory(targetCategory);
     if (!entry) return names;
-    const auto& dependencies =
-        Engine::Current().Service<AssetBundles::AssetBundleManagerState>().m_Dependencies;
     auto add = [&names](const std::string& name) {
         if (std::ranges::find(names, name) == names.end()) names.push_back(name);
     };
     for (const auto& item : entry->items) {
         if (IsPlainFile(item.name)) continue;
         add(item.name);
-        if (auto it = dependencies.find(item.name); it != dependencies.end())
-            for (const auto& dependency : it->second) add(dependency);
+        for (const auto& dependency : AssetBundles::AssetBundleManager::GetDependencies(item.name))
+            add(dependency);
     }
     return names;
 }

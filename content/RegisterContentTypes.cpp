@@ -4,6 +4,7 @@
 
 void RegisterAudioClipBundleLoader();
 void RegisterBundleSceneLoader();
+void RegisterContentVerbs();
 
 #define CONTENT_COMPONENT_TYPES(X) \
     X(AssetBundleManager) \
@@ -24,4 +25,5 @@ void RegisterContentTypes() {
     CONTENT_COMPONENT_TYPES(GLOBE_CALL_TYPE)
     RegisterAudioClipBundleLoader();
     RegisterBundleSceneLoader();
+    RegisterContentVerbs();
 }

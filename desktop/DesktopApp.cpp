@@ -4,8 +4,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "desktop/DebugLogOverlay.h"
@@ -14,57 +12,35 @@
 #include "desktop/SdlAudio.h"
 #include "desktop/SdlInput.h"
 #include "desktop/gl/GlRenderer.h"
-#include "headless/ScenarioRunner.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Application.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
 #include "platform/device/DeviceService.h"
 #include "platform/runtime/Runtime.h"
-
-static bool ParseSeconds(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0' && out >= 0 && out < 1e6;
-}
+#include "platform/scenario/ScenarioRunner.h"
 
 bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& error) {
-    if (!ParseHeadlessOptions(argc, argv, o, error)) return false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--data-dir" || a == "--script" || a == "--frames" || a == "--screen") {
-            ++i;  // read with the headless options
-        } else if (a == "--screenshot-after") {
-            if (!value(v)) return false;
-            if (!ParseSeconds(v, o.screenshotAfter)) {
-                error = "--screenshot-after needs a number of seconds, got '" + v + "'";
-                return false;
-            }
-            if (!value(o.screenshotFile)) return false;
-        } else if (a == "--max-fps") {
-            if (!value(v)) return false;
-            if (!ParseWholeNumber(v, o.maxFps) || o.maxFps < 0) {
-                error = "--max-fps needs a whole number (0: no limit), got '" + v + "'";
-                return false;
-            }
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--report-fps") {
-            o.reportFps = true;
-        } else if (a == "--debug-log") {
-            o.debugLog = true;
-        }
-    }
-    return true;
+    CommandLine line;
+    AddFrontEndOptions(line, o);
+    line.Option("--screenshot-after", 2, "SECONDS FILE: saves a picture of the window after SECONDS",
+                [&o](const std::vector<std::string>& v) {
+                    if (!ScenarioRunner::ParseSeconds(v[0], o.screenshotAfter) || o.screenshotAfter >= 1e6)
+                        return "--screenshot-after needs a number of seconds, got '" + v[0] + "'";
+                    o.screenshotFile = v[1];
+                    return std::string();
+                });
+    line.Option("--max-fps", 1, "N: frames per second at most (0: no limit)",
+                [&o](const std::vector<std::string>& v) {
+                    if (!ParseWholeNumber(v[0], o.maxFps) || o.maxFps < 0)
+                        return "--max-fps needs a whole number (0: no limit), got '" + v[0] + "'";
+                    return std::string();
+                });
+    line.Flag("--fullscreen", "fills the screen", o.fullscreen);
+    line.Flag("--report-fps", "tells the frames drawn and their rate at the end", o.reportFps);
+    line.Flag("--debug-log", "shows the on-screen debug log", o.debugLog);
+    return line.Parse(argc, argv, error);
 }
 
 // With only an X display named, SDL is told so; probing Wayland first just prints complaints.
@@ -195,9 +171,7 @@ bool DesktopApp::Open(const DesktopOptions& options, std::string& error) {
     SDL_GL_MakeCurrent(s.window, s.context);
     SDL_GL_SetSwapInterval(options.maxFps == 0 ? 0 : 1);
 
-    RuntimeOptions ro;
-    ro.config.dataPath = options.dataDir.empty() ? DefaultDataPath() : options.dataDir;
-    ro.config.resourcesPath = DefaultResourcesPath();
+    RuntimeOptions ro = FrontEndRuntimeOptions(options);
     SDL_GL_GetDrawableSize(s.window, &s.pixelWidth, &s.pixelHeight);
     ro.config.screenWidth = s.pixelWidth;
     ro.config.screenHeight = s.pixelHeight;
@@ -326,42 +300,18 @@ int RunDesktop(const DesktopOptions& o, std::ostream& out, std::ostream& err) {
     app.set_log(&out);
     out << "globe: renderer " << app.RendererString() << "\n";
 
-    ScenarioRunner runner(
-        app.engine(), [&app] { app.Step(); }, out);
-    AddCoreVerbs(runner);
+    ScenarioRunner runner(app.engine(), [&app] { app.Step(); }, out);
     AddDesktopVerbs(runner, app);
-    if (!o.script.empty() && !runner.Load(scriptText, o.script, error)) {
-        err << "globe: " << error << "\n";
-        return 2;
-    }
-    if (!SceneManager::LoadSceneImmediate("Start", LoadSceneMode::Single, &error)) {
-        err << "globe: cannot open the start scene: " << error << "\n";
-        return 1;
-    }
+    if (int code = OpenScenarioRun(runner, o, scriptText, err)) return code;
     if (o.debugLog) DebugLogOverlay::PlaceManager();
 
-    auto report = [&] {
-        if (o.reportFps)
-            out << "globe: " << app.framesDrawn() << " frames at " << app.MeasuredFps() << " fps\n";
-    };
-    int code = 0;
-    if (!o.script.empty()) {
-        if (!runner.Run(error)) {
-            err << "globe: " << error << "\n";
-            code = 1;
-        } else {
-            if (o.frames > 0) runner.Frames(o.frames);
-            out << "globe: scenario " << o.script << " passed\n";
-        }
-    } else if (o.frames >= 0) {
-        runner.Frames(o.frames);
-        out << "globe: ran " << app.framesDrawn() << " frames, active scene "
-            << SceneManager::GetActiveSceneName() << "\n";
-    } else {
+    int code = RunScenarioOrFrames(runner, o, [&app] { return app.framesDrawn(); }, out, err);
+    if (code < 0) {
+        code = 0;
         while (app.running()) app.Step();
     }
     if (o.screenshotAfter >= 0 && !app.timedScreenshotTaken())
         err << "globe: the run ended before the screenshot due at " << o.screenshotAfter << " s\n";
-    report();
+    if (o.reportFps) out << "globe: " << app.framesDrawn() << " frames at " << app.MeasuredFps() << " fps\n";
     return code;
 }

@@ -6,13 +6,13 @@
 #include <ostream>
 #include <string>
 
-#include "headless/HeadlessApp.h"
+#include "platform/scenario/FrontEnd.h"
 
 class Engine;
 
-// The headless options (data folder, screen size = initial window size, frames, script, verbose)
-// and the window's own.
-struct DesktopOptions : HeadlessOptions {
+// The options of both front ends (data folder, screen size = initial window size, frames, script,
+// verbose) and the window's own.
+struct DesktopOptions : FrontEndOptions {
     bool fullscreen = false;
     double screenshotAfter = -1;  // seconds of real time; < 0: none
     std::string screenshotFile;

@@ -1,14 +1,13 @@
 #include "desktop/DesktopVerbs.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 #include "desktop/DesktopApp.h"
-#include "headless/ScenarioRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/runtime/ObjectPath.h"
+#include "platform/scenario/ObjectPath.h"
+#include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/Button.h"
 
 static std::string ScreenshotStep(ScenarioRunner& r, DesktopApp& app, const std::vector<std::string>& a) {
@@ -18,9 +17,8 @@ static std::string ScreenshotStep(ScenarioRunner& r, DesktopApp& app, const std:
 }
 
 static std::string ExpectClick(ScenarioRunner& r, const std::vector<std::string>& a) {
-    char* end = nullptr;
-    double seconds = std::strtod(a[1].c_str(), &end);
-    if (!end || *end || a[1].empty() || !std::isfinite(seconds) || seconds < 0)
+    double seconds;
+    if (!ScenarioRunner::ParseSeconds(a[1], seconds))
         return "expected a number of seconds, got '" + a[1] + "'";
     GameObject* go = FindScenarioObject(a[0], false);
     if (!go) return "no object '" + a[0] + "'";

@@ -1,11 +1,11 @@
 // The globe app: a desktop window by default, or the same app without a window (--headless),
 // driven by a scenario script.
-#include <cstring>
 #include <iostream>
 
 #include "app/ServiceSettings.h"
 #include "desktop/DesktopApp.h"
 #include "headless/HeadlessApp.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/runtime/TypeRegistration.h"
 
@@ -33,18 +33,22 @@ static int RunHeadlessFrom(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-    bool headless = false;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            Usage();
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--headless")) headless = true;
-        if (!std::strcmp(argv[i], "--list-types")) {
-            RegisterLinkedTypes();
-            for (const std::string& name : ComponentRegistry::Get().Names()) std::cout << name << "\n";
-            return 0;
-        }
+    // The program's own switches; the front ends and the service settings read the rest.
+    bool help = false, headless = false, listTypes = false;
+    CommandLine line;
+    line.Flag("--help", "this text", help).Flag("-h", "this text", help);
+    line.Flag("--headless", "no window", headless);
+    line.Flag("--list-types", "the component types that documents may name", listTypes);
+    std::string unused;
+    line.Parse(argc, argv, unused);
+    if (help) {
+        Usage();
+        return 0;
+    }
+    if (listTypes) {
+        RegisterLinkedTypes();
+        for (const std::string& name : ComponentRegistry::Get().Names()) std::cout << name << "\n";
+        return 0;
     }
     ServiceSettings::Configure(argc, argv);
     if (headless) return RunHeadlessFrom(argc, argv);

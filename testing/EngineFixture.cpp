@@ -9,9 +9,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputDevice.h"
-#include "platform/runtime/Gestures.h"
-#include "platform/runtime/ObjectPath.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/scenario/Gestures.h"
+#include "platform/scenario/ObjectPath.h"
 
 namespace fs = std::filesystem;
 

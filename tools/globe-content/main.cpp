@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/CommandLine.h"
 #include "tools/globe-content/ContentPacker.h"
 #include "tools/globe-content/ContentServer.h"
 #include "platform/tracking/DatasetReader.h"
@@ -89,19 +90,25 @@ int Usage(const std::string& problem) {
     return 2;
 }
 
+// A whole number from 0 to `limit`: "" when `text` is one, else the error naming the option.
+std::string ReadNumber(const std::string& option, const std::string& text, unsigned long long limit,
+                       unsigned long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || text[0] == '-' || *end != '\0' || errno == ERANGE || value > limit)
+        return option + " needs a number from 0 to " + std::to_string(limit);
+    out = value;
+    return "";
+}
+
 int Pack(const std::vector<std::string>& args) {
     ContentPacker::Options options;
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--platform") {
-            if (++i >= args.size()) return Usage("--platform needs a name");
-            options.platform = args[i];
-        } else if (args[i].rfind("--", 0) == 0) {
-            return Usage("pack: unknown option " + args[i]);
-        } else {
-            positional.push_back(args[i]);
-        }
-    }
+    CommandLine line(CommandLine::Unknown::Error, "pack");
+    line.Text("--platform", "NAME: the platform folder (Android unless given)", options.platform,
+              "--platform needs a name");
+    if (std::string error; !line.Parse(args, error)) return Usage(error);
+    const std::vector<std::string>& positional = line.rest();
     if (positional.size() != 2) return Usage("pack needs SRC and OUT");
     options.source = positional[0];
     options.output = positional[1];
@@ -122,22 +129,14 @@ int Pack(const std::vector<std::string>& args) {
 }
 
 int Serve(const std::vector<std::string>& args) {
-    int port = 8642;
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--port") {
-            if (++i >= args.size()) return Usage("--port needs a number");
-            char* end = nullptr;
-            long value = std::strtol(args[i].c_str(), &end, 10);
-            if (args[i].empty() || *end != '\0' || value < 0 || value > 65535)
-                return Usage("--port needs a number from 0 to 65535");
-            port = static_cast<int>(value);
-        } else if (args[i].rfind("--", 0) == 0) {
-            return Usage("serve: unknown option " + args[i]);
-        } else {
-            positional.push_back(args[i]);
-        }
-    }
+    unsigned long long port = 8642;
+    CommandLine line(CommandLine::Unknown::Error, "serve");
+    line.Option(
+        "--port", 1, "N: the port (8642 unless given; 0 picks a free one)",
+        [&port](const std::vector<std::string>& v) { return ReadNumber("--port", v[0], 65535, port); },
+        "--port needs a number");
+    if (std::string error; !line.Parse(args, error)) return Usage(error);
+    const std::vector<std::string>& positional = line.rest();
     if (positional.size() != 1) return Usage("serve needs DIR");
 
     // Blocked before the server's threads exist, so only sigwait below ever sees the signals.
@@ -148,7 +147,7 @@ int Serve(const std::vector<std::string>& args) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     ContentServer server;
-    if (!server.Start(positional[0], port)) {
+    if (!server.Start(positional[0], static_cast<int>(port))) {
         std::fprintf(stderr, "globe-content: serve failed: %s\n", server.error().c_str());
         return 1;
     }
@@ -162,34 +161,28 @@ int Serve(const std::vector<std::string>& args) {
     return 0;
 }
 
-bool ReadCount(const std::string& option, const std::string& text, int& out) {
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 0 || value > 1000000) {
-        Usage(option + " needs a number from 0 up");
-        return false;
-    }
-    out = static_cast<int>(value);
-    return true;
-}
-
 int Demo(const std::vector<std::string>& args) {
     DemoGenerator::Options options;
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--limit" || args[i] == "--voice-items") {
-            if (i + 1 >= args.size()) return Usage(args[i] + " needs a number");
-            int& target = args[i] == "--limit" ? options.itemLimit : options.voiceItems;
-            if (!ReadCount(args[i], args[i + 1], target)) return 2;
-            ++i;
-        } else if (args[i] == "--no-voices") {
-            options.voices = false;
-        } else if (args[i].rfind("--", 0) == 0) {
-            return Usage("demo: unknown option " + args[i]);
-        } else {
-            positional.push_back(args[i]);
-        }
-    }
+    CommandLine line(CommandLine::Unknown::Error, "demo");
+    auto count = [&line](const std::string& name, const std::string& help, int& target) {
+        line.Option(
+            name, 1, help,
+            [name, &target](const std::vector<std::string>& v) {
+                unsigned long long value = 0;
+                if (!ReadNumber(name, v[0], 1000000, value).empty())
+                    return name + " needs a number from 0 up";
+                target = static_cast<int>(value);
+                return std::string();
+            },
+            name + " needs a number");
+    };
+    count("--limit", "N: at most N items per configuration set", options.itemLimit);
+    count("--voice-items", "N: narration clips per voice bundle", options.voiceItems);
+    bool noVoices = false;
+    line.Flag("--no-voices", "no clips", noVoices);
+    if (std::string error; !line.Parse(args, error)) return Usage(error);
+    if (noVoices) options.voices = false;
+    const std::vector<std::string>& positional = line.rest();
     if (positional.size() != 1) return Usage("demo needs SRC");
     options.output = positional[0];
     options.progress = [](const std::string& line) {
@@ -207,34 +200,19 @@ int Demo(const std::vector<std::string>& args) {
     return 0;
 }
 
-bool ReadNumber(const std::string& option, const std::string& text, unsigned long long limit,
-                unsigned long long& out) {
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-    if (text.empty() || text[0] == '-' || *end != '\0' || errno == ERANGE || value > limit) {
-        Usage(option + " needs a number from 0 to " + std::to_string(limit));
-        return false;
-    }
-    out = value;
-    return true;
-}
-
 int Package(const std::vector<std::string>& args) {
-    std::vector<std::string> positional;
     bool seeded = false;
     unsigned long long seed = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--seed") {
-            if (++i >= args.size()) return Usage("--seed needs a number");
-            if (!ReadNumber("--seed", args[i], UINT64_MAX, seed)) return 2;
+    CommandLine line(CommandLine::Unknown::Error, "package");
+    line.Option(
+        "--seed", 1, "N: fixes the section keys",
+        [&](const std::vector<std::string>& v) {
             seeded = true;
-        } else if (args[i].rfind("--", 0) == 0) {
-            return Usage("package: unknown option " + args[i]);
-        } else {
-            positional.push_back(args[i]);
-        }
-    }
+            return ReadNumber("--seed", v[0], UINT64_MAX, seed);
+        },
+        "--seed needs a number");
+    if (std::string error; !line.Parse(args, error)) return Usage(error);
+    const std::vector<std::string>& positional = line.rest();
     if (positional.size() != 2) return Usage("package needs DIR and OUT.k");
     std::string error;
     auto keys = seeded ? TrackingPackage::SeededKeys(seed) : TrackingPackage::RandomKeys();
@@ -258,26 +236,27 @@ std::vector<std::string> SplitNames(const std::string& text) {
 }
 
 int Dataset(const std::vector<std::string>& args) {
-    std::vector<std::string> positional;
     std::vector<std::string> names = {"Earth_Front", "Earth_Back"};
     unsigned long long points = DatasetWriter::kDefaultPoints;
     bool check = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--targets") {
-            if (++i >= args.size()) return Usage("--targets needs a list of names");
-            names = SplitNames(args[i]);
-        } else if (args[i] == "--points") {
-            if (++i >= args.size()) return Usage("--points needs a number");
-            if (!ReadNumber("--points", args[i], TrackingDataset::kMaxPoints, points)) return 2;
-        } else if (args[i] == "--check") {
-            check = true;
-        } else if (args[i].rfind("--", 0) == 0) {
-            return Usage("dataset: unknown option " + args[i]);
-        } else {
-            positional.push_back(args[i]);
-        }
-    }
+    CommandLine line(CommandLine::Unknown::Error, "dataset");
+    line.Option(
+        "--targets", 1, "a,b,c: the target names",
+        [&names](const std::vector<std::string>& v) {
+            names = SplitNames(v[0]);
+            return std::string();
+        },
+        "--targets needs a list of names");
+    line.Option(
+        "--points", 1, "N: feature points per target",
+        [&points](const std::vector<std::string>& v) {
+            return ReadNumber("--points", v[0], TrackingDataset::kMaxPoints, points);
+        },
+        "--points needs a number");
+    line.Flag("--check", "checks FILE.xml instead", check);
     std::string error;
+    if (!line.Parse(args, error)) return Usage(error);
+    const std::vector<std::string>& positional = line.rest();
     if (check) {
         if (positional.size() != 1) return Usage("dataset --check needs FILE.xml");
         TrackingDataset dataset;

@@ -1,11 +1,27 @@
-#include "headless/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/Engine.h"
 
+namespace {
+
+// Process-wide like the component registry: filled once, when the first engine starts.
+std::map<std::string, ScenarioRunner::Verb>& RegisteredVerbs() {
+    static std::map<std::string, ScenarioRunner::Verb> verbs;
+    return verbs;
+}
+
+}  // namespace
+
 ScenarioRunner::ScenarioRunner(Engine& engine, std::function<void()> stepFrame, std::ostream& out)
-    : m_engine(engine), m_stepFrame(std::move(stepFrame)), m_out(out) {}
+    : m_engine(engine), m_stepFrame(std::move(stepFrame)), m_out(out), m_verbs(RegisteredVerbs()) {}
+
+void ScenarioRunner::Register(const std::string& name, Verb verb) { RegisteredVerbs()[name] = std::move(verb); }
 
 void ScenarioRunner::AddVerb(const std::string& name, Verb verb) { m_verbs[name] = std::move(verb); }
 
@@ -106,4 +122,29 @@ bool ScenarioRunner::Run(std::string& error) {
 
 void ScenarioRunner::Frames(int n) {
     for (int i = 0; i < n && !m_engine.QuitRequested(); ++i) m_stepFrame();
+}
+
+bool ScenarioRunner::RealTimeFrames(int frames, const std::function<bool()>& until) {
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0;; ++i) {
+        if (until && until()) return true;
+        if (i >= frames || m_engine.QuitRequested()) return false;
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+        Frames(1);
+    }
+}
+
+bool ScenarioRunner::ParseNumber(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && !s.empty() && std::isfinite(out);
+}
+
+bool ScenarioRunner::ParseSeconds(const std::string& s, double& out) {
+    return ParseNumber(s, out) && out >= 0;
+}
+
+int ScenarioRunner::FramesFor(double seconds) {
+    return static_cast<int>(std::ceil(seconds * 60.0 - 1e-9));
 }

@@ -1,4 +1,4 @@
-#include "platform/runtime/Gestures.h"
+#include "platform/scenario/Gestures.h"
 
 #include <algorithm>
 #include <cmath>

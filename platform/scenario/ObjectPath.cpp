@@ -1,4 +1,4 @@
-#include "platform/runtime/ObjectPath.h"
+#include "platform/scenario/ObjectPath.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

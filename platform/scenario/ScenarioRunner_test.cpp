@@ -1,4 +1,4 @@
-#include "headless/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 
 #include <sstream>
 
@@ -14,7 +14,6 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         runner = std::make_unique<ScenarioRunner>(*engine, [this] { StepFrames(1); }, out);
-        AddCoreVerbs(*runner);
     }
 };
 

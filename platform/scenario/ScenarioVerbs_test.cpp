@@ -6,7 +6,7 @@
 #include "content/ModuleDownloader.h"
 #include "framework/AudioControllerFixture.h"
 #include "framework/ButtonLongPress.h"
-#include "headless/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 #include "platform/core/RectTransform.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -53,7 +53,6 @@ protected:
         EngineFixture::SetUp();
         runner = std::make_unique<ScenarioRunner>(
             *engine, [this] { StepFrames(1); }, out);
-        AddCoreVerbs(*runner);
         GameObject* canvas = GameObject::Create("Canvas", nullptr, true);
         canvas->AddComponent<Canvas>();
         button = MakeRect("Play", canvas, {0, 0});
@@ -280,7 +279,6 @@ protected:
         AudioControllerFixture::SetUp();
         runner = std::make_unique<ScenarioRunner>(
             *engine, [this] { StepFrames(1); }, out);
-        AddCoreVerbs(*runner);
     }
     std::string Run(const std::string& script) {
         std::string error;

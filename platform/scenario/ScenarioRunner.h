@@ -11,7 +11,10 @@
 //   pref set KEY "VALUE"  log
 //
 // Blank lines and lines starting with '#' are skipped. Arguments are separated by blanks; double
-// quotes group words and "\"" / "\\" escape. The verbs are a table: later features add rows.
+// quotes group words and "\"" / "\\" escape. The verbs are a table: each library adds the rows of
+// its own verbs through Register() from its type registration function (RegisterScenarioTypes,
+// RegisterAppTypes, ...), which the engine's start calls once; a new runner starts with all of them,
+// and a front end adds the verbs that need its own objects (the window's) with AddVerb.
 #include <functional>
 #include <map>
 #include <ostream>
@@ -37,7 +40,11 @@ public:
         StepFn run;
     };
 
+    // Starts with every registered verb.
     ScenarioRunner(Engine& engine, std::function<void()> stepFrame, std::ostream& out);
+
+    // Adds a verb to every runner made from now on (a later one of the same name replaces it).
+    static void Register(const std::string& name, Verb verb);
 
     // Parses a script; false with `error` naming the file and line when a line cannot be read.
     bool Load(const std::string& text, const std::string& fileName, std::string& error);
@@ -49,6 +56,15 @@ public:
 
     // For the verbs.
     void Frames(int n);
+    // Up to `frames` frames paced by the wall clock, 1/60 s apart, so that work on other threads
+    // (network answers) can arrive; game time still moves 1/60 s a frame. `until`, when given, is
+    // asked before each frame: true once it holds, false when the frames ran out first.
+    bool RealTimeFrames(int frames, const std::function<bool()>& until = {});
+    // A finite number, all of `s`; ParseSeconds also wants it 0 or more.
+    static bool ParseNumber(const std::string& s, double& out);
+    static bool ParseSeconds(const std::string& s, double& out);
+    // Frames of 1/60 s that cover `seconds`.
+    static int FramesFor(double seconds);
     Engine& engine() { return m_engine; }
     std::ostream& out() { return m_out; }
 
@@ -62,6 +78,3 @@ private:
     std::vector<ScenarioStep> m_steps;
     std::map<std::string, Verb> m_verbs;
 };
-
-// The verbs every scenario has (wait, frames, tap, key, expect ..., pref set, log).
-void AddCoreVerbs(ScenarioRunner& runner);

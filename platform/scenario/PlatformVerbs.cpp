@@ -1,0 +1,169 @@
+// The verbs of the platform: time, gestures, keys, scenes, objects, texts, files and the log.
+#include <cmath>
+#include <filesystem>
+
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/KeyCode.h"
+#include "platform/resources/Instantiate.h"
+#include "platform/resources/Resources.h"
+#include "platform/scenario/Gestures.h"
+#include "platform/scenario/ObjectPath.h"
+#include "platform/scenario/ScenarioRunner.h"
+#include "platform/ui/Text.h"
+
+namespace fs = std::filesystem;
+
+static std::string Wait(ScenarioRunner& r, const std::vector<std::string>& a) {
+    double seconds;
+    if (!ScenarioRunner::ParseSeconds(a[0], seconds))
+        return "expected a number of seconds, got '" + a[0] + "'";
+    r.Frames(ScenarioRunner::FramesFor(seconds));
+    return "";
+}
+
+static std::string Frames(ScenarioRunner& r, const std::vector<std::string>& a) {
+    double n;
+    if (!ScenarioRunner::ParseNumber(a[0], n) || n < 0 || n != std::floor(n))
+        return "expected a whole number of frames, got '" + a[0] + "'";
+    r.Frames(static_cast<int>(n));
+    return "";
+}
+
+static std::string TapStep(ScenarioRunner& r, const std::vector<std::string>& a) {
+    GameObject* go = FindScenarioObject(a[0], true);
+    if (!go) return "no active object '" + a[0] + "'";
+    std::string why = Tap(go, [&r] { r.Frames(1); });
+    return why.empty() ? "" : "'" + a[0] + "' is " + why;
+}
+
+static std::string WaitReal(ScenarioRunner& r, const std::vector<std::string>& a) {
+    double seconds;
+    if (!ScenarioRunner::ParseSeconds(a[0], seconds))
+        return "expected a number of seconds, got '" + a[0] + "'";
+    // Game time still moves 1/60 s a frame; the wall clock is what lets network answers arrive.
+    r.RealTimeFrames(ScenarioRunner::FramesFor(seconds));
+    return "";
+}
+
+static std::string LongPressStep(ScenarioRunner& r, const std::vector<std::string>& a) {
+    double seconds;
+    if (!ScenarioRunner::ParseSeconds(a[1], seconds))
+        return "expected a number of seconds, got '" + a[1] + "'";
+    GameObject* go = FindScenarioObject(a[0], true);
+    if (!go) return "no active object '" + a[0] + "'";
+    std::string why = LongPress(go, static_cast<float>(seconds), [&r] { r.Frames(1); });
+    return why.empty() ? "" : "'" + a[0] + "' is " + why;
+}
+
+static std::string DragStep(ScenarioRunner& r, const std::vector<std::string>& a) {
+    double v[5];
+    for (int i = 0; i < 5; ++i)
+        if (!ScenarioRunner::ParseNumber(a[static_cast<size_t>(i)], v[i]))
+            return "expected a number, got '" + a[static_cast<size_t>(i)] + "'";
+    if (v[4] < 0) return "expected a number of seconds, got '" + a[4] + "'";
+    Drag({static_cast<float>(v[0]), static_cast<float>(v[1])},
+         {static_cast<float>(v[2]), static_cast<float>(v[3])}, static_cast<float>(v[4]),
+         [&r] { r.Frames(1); });
+    return "";
+}
+
+static std::string TimeScale(ScenarioRunner&, const std::vector<std::string>& a) {
+    double factor;
+    if (!ScenarioRunner::ParseNumber(a[0], factor) || factor < 0)
+        return "expected a factor of 0 or more, got '" + a[0] + "'";
+    Time::set_timeScale(static_cast<float>(factor));
+    return "";
+}
+
+static std::string InstantiateStep(ScenarioRunner&, const std::vector<std::string>& a) {
+    auto asset = Resources::Load<TemplateAsset>(a[0]);
+    if (!asset) return "no template '" + a[0] + "'";
+    Transform* parent = nullptr;
+    if (a.size() > 1) {
+        GameObject* go = FindScenarioObject(a[1], false);
+        if (!go) return "no object '" + a[1] + "'";
+        parent = go->transform();
+    }
+    std::string error;
+    return Instantiate(asset, parent, &error) ? "" : "the template does not build: " + error;
+}
+
+static std::string Key(ScenarioRunner& r, const std::vector<std::string>& a) {
+    KeyCode key = KeyCodeFromName(a[0]);
+    if (key == KeyCode::None) return "unknown key '" + a[0] + "'";
+    PressKey(key, [&r] { r.Frames(1); });
+    return "";
+}
+
+static std::string ExpectScene(ScenarioRunner&, const std::vector<std::string>& a) {
+    std::string active = SceneManager::GetActiveSceneName();
+    return active == a[0] ? "" : "the active scene is '" + active + "'";
+}
+
+// Loaded at all: the active scene or one on top of it.
+static std::string ExpectLoaded(ScenarioRunner&, const std::vector<std::string>& a) {
+    std::string loaded;
+    for (Scene* scene : SceneManager::GetLoadedScenes()) {
+        if (scene->name() == a[0]) return "";
+        loaded += (loaded.empty() ? " '" : ", '") + scene->name() + "'";
+    }
+    return "'" + a[0] + "' is not loaded (loaded:" + (loaded.empty() ? " none" : loaded) + ")";
+}
+
+static std::string ExpectActive(ScenarioRunner&, const std::vector<std::string>& a) {
+    GameObject* go = FindScenarioObject(a[0], false);
+    if (!go) return "no object '" + a[0] + "'";
+    return go->activeInHierarchy() ? "" : "'" + a[0] + "' is inactive";
+}
+
+static std::string ExpectInactive(ScenarioRunner&, const std::vector<std::string>& a) {
+    GameObject* go = FindScenarioObject(a[0], false);
+    if (!go) return "no object '" + a[0] + "'";
+    return go->activeInHierarchy() ? "'" + a[0] + "' is active" : "";
+}
+
+static std::string ExpectText(ScenarioRunner&, const std::vector<std::string>& a) {
+    GameObject* go = FindScenarioObject(a[0], false);
+    if (!go) return "no object '" + a[0] + "'";
+    Text* text = go->GetComponent<Text>();
+    if (!text) return "'" + a[0] + "' has no Text";
+    return text->text == a[1] ? "" : "the text is \"" + text->text + "\"";
+}
+
+static std::string ExpectFile(ScenarioRunner&, const std::vector<std::string>& a) {
+    fs::path rel(a[0]);
+    if (rel.is_absolute() || a[0].find("..") != std::string::npos)
+        return "the path must stay inside the data folder";
+    fs::path full = fs::path(Application::persistentDataPath()) / rel;
+    std::error_code ec;
+    return fs::exists(full, ec) ? "" : "no file " + full.string();
+}
+
+static std::string Log(ScenarioRunner& r, const std::vector<std::string>&) {
+    for (const std::string& line : r.engine().Log().recent) r.out() << "log: " << line << "\n";
+    r.out().flush();
+    return "";
+}
+
+// The scenario library's entry in the engine start's registrations: it has verbs, no types.
+void RegisterScenarioTypes() {
+    ScenarioRunner::Register("wait", {1, 1, "wait SECONDS", Wait});
+    ScenarioRunner::Register("frames", {1, 1, "frames N", Frames});
+    ScenarioRunner::Register("tap", {1, 1, "tap PATH", TapStep});
+    ScenarioRunner::Register("wait real", {1, 1, "wait real SECONDS", WaitReal});
+    ScenarioRunner::Register("longpress", {2, 2, "longpress PATH SECONDS", LongPressStep});
+    ScenarioRunner::Register("drag", {5, 5, "drag X1 Y1 X2 Y2 SECONDS", DragStep});
+    ScenarioRunner::Register("timescale", {1, 1, "timescale FACTOR", TimeScale});
+    ScenarioRunner::Register("instantiate", {1, 2, "instantiate TEMPLATE [PARENT_PATH]", InstantiateStep});
+    ScenarioRunner::Register("key", {1, 1, "key NAME", Key});
+    ScenarioRunner::Register("expect scene", {1, 1, "expect scene NAME", ExpectScene});
+    ScenarioRunner::Register("expect loaded", {1, 1, "expect loaded SCENE", ExpectLoaded});
+    ScenarioRunner::Register("expect active", {1, 1, "expect active PATH", ExpectActive});
+    ScenarioRunner::Register("expect inactive", {1, 1, "expect inactive PATH", ExpectInactive});
+    ScenarioRunner::Register("expect text", {2, 2, "expect text PATH \"TEXT\"", ExpectText});
+    ScenarioRunner::Register("expect file", {1, 1, "expect file RELATIVE_PATH", ExpectFile});
+    ScenarioRunner::Register("log", {0, 0, "log", Log});
+}
