@@ -2,12 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "headless/ScenarioRunner.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/WholeFile.h"
 #include "platform/runtime/Runtime.h"
 
 bool ParseWholeNumber(const std::string& s, int& out) {
@@ -60,15 +59,10 @@ bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& o, std::string
 bool ReadScriptFile(const std::string& path, std::string& text, std::ostream& err) {
     text.clear();
     if (path.empty()) return true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << "globe: cannot read the script " << path << "\n";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
+    std::string error;
+    if (ReadWholeFile(path, text, error)) return true;
+    err << "globe: cannot read the script " << path << "\n";
+    return false;
 }
 
 int RunHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) {
