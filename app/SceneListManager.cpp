@@ -10,6 +10,7 @@
 #include "app/Utility.h"
 #include "framework/AudioManager.h"
 #include "platform/core/Application.h"
+#include "platform/core/AsciiCase.h"
 #include "platform/core/Debug.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -54,7 +55,7 @@ SceneListManagerState& SceneListManager::State() {
 
 void SceneListManager::RecordLastScene(const std::string& key) {
     for (const auto& ignored : INGORE_LIST)
-        if (Utility::EqualsIgnoreCase(ignored, key)) return;
+        if (EqualsIgnoreCase(ignored, key)) return;
     PlayerPrefs::SetString(Constants::LAST_SCENE_KEY, key);
 }
 

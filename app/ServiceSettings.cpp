@@ -7,6 +7,7 @@
 
 #include "app/Utility.h"
 #include "platform/core/Application.h"
+#include "platform/core/AsciiCase.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Debug.h"
 
@@ -38,10 +39,6 @@ struct CommandLineStore {
 CommandLineStore& Store() {
     static CommandLineStore store;
     return store;
-}
-
-bool StartsWithIgnoreCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && Utility::EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool AllDigits(const std::string& s) {

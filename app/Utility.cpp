@@ -1,5 +1,7 @@
 #include "app/Utility.h"
 
+#include "platform/core/AsciiCase.h"
+
 namespace {
 
 // UTF-8 forms of the Unicode white space characters besides the ASCII ones.
@@ -30,10 +32,6 @@ size_t BlankSuffix(std::string_view s) {
     return 0;
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 void Utility::SetObjectActive(GameObject* obj, bool active) {
@@ -45,13 +43,6 @@ std::string Utility::Trim(std::string_view text) {
     while (size_t n = BlankPrefix(text)) text.remove_prefix(n);
     while (size_t n = BlankSuffix(text)) text.remove_suffix(n);
     return std::string(text);
-}
-
-bool Utility::EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
 }
 
 bool Utility::TrimEquals(std::string_view a, std::string_view b) {

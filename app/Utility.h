@@ -42,8 +42,6 @@ public:
     // Both texts trimmed, then compared ordinally ignoring letter case (ASCII letters: the keys,
     // flags and codes compared this way are ASCII).
     static bool TrimEquals(std::string_view a, std::string_view b);
-    // Ordinal comparison ignoring the case of ASCII letters.
-    static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
     // Removes leading and trailing white space, Unicode blanks such as U+3000 and U+00A0 included.
     static std::string Trim(std::string_view text);
 };

@@ -1,8 +1,6 @@
 #include "ar/ARDataManager.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "ar/ARModuleData.h"
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
+#include "platform/core/WholeFile.h"
 #include "platform/tracking/DatasetReader.h"
 
 namespace fs = std::filesystem;
@@ -90,11 +89,14 @@ bool ARDataManager::IsSkuDataExists(const std::string& sku) {
 
 bool ARDataManager::CheckDataFolder(const std::string& folder, std::string& error) {
     const std::string json = PathManager::combinePath(folder, "app.json");
-    std::ifstream in(json, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
     ARModuleData placement;
-    if (!in.is_open() || !ARModuleData::FromJson(text, placement, error)) {
-        error = json + " " + (in.is_open() ? error : "cannot be read");
+    if (!ReadWholeFile(json, text, error)) {
+        error = json + " cannot be read";
+        return false;
+    }
+    if (!ARModuleData::FromJson(text, placement, error)) {
+        error = json + " " + error;
         return false;
     }
     const std::string xml = PathManager::combinePath(folder, "app.xml");

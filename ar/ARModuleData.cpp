@@ -1,14 +1,13 @@
 #include "ar/ARModuleData.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Debug.h"
 #include "platform/core/JsonError.h"
+#include "platform/core/WholeFile.h"
 
 namespace {
 
@@ -90,14 +89,12 @@ bool ARModuleData::FromJson(const std::string& text, ARModuleData& out, std::str
 std::optional<ARModuleData> ARModuleData::FromFile(const std::string& filePath) {
     std::error_code ec;
     if (filePath.empty() || !std::filesystem::is_regular_file(filePath, ec)) return std::nullopt;
-    std::ifstream in(filePath, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    std::string text, error;
+    if (!ReadWholeFile(filePath, text, error)) {
         Debug::LogError("[ARModuleData] " + filePath + ": cannot be read");
         return std::nullopt;
     }
     ARModuleData data;
-    std::string error;
     if (!FromJson(text, data, error)) {
         Debug::LogError("[ARModuleData] " + filePath + " " + error);
         return std::nullopt;

@@ -1,17 +1,12 @@
 #include "content/ABCache.h"
 
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/PathManager.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
+#include "platform/core/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -92,19 +87,7 @@ bool ReadWhole(const std::string& path, std::string& text, std::string& error) {
         error = "not a regular file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::string("cannot open: ") + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) {
-        error = "read failed";
-        return false;
-    }
-    text = out.str();
-    return true;
+    return ReadWholeFile(path, text, error);
 }
 
 // Keeps a damaged index beside the new one instead of overwriting it: "mainfest.json.corrupt",
@@ -122,35 +105,6 @@ void MoveAside(const std::string& path, const std::string& why) {
         return;
     }
     Debug::LogError("[ABCache] " + path + " " + why + "; kept as " + target + ", the cache starts empty");
-}
-
-bool WriteAtomically(const std::string& path, const std::string& text, std::string& error) {
-    std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        error = "cannot create " + tmp + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    // Flushed, not fsync'ed: the index is rewritten on every record change (dozens of times per
-    // category batch), and a lost index after a power cut only costs downloads again; the rename keeps
-    // a crash of the app from ever leaving half a file.
-    ok = std::fflush(f) == 0 && ok;
-    int savedErrno = errno;
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (!ok) {
-        error = "cannot write " + tmp + ": " + std::strerror(savedErrno);
-        fs::remove(tmp, ec);
-        return false;
-    }
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        error = "cannot replace " + path + ": " + ec.message();
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
 }
 
 void RemoveFileIfPresent(const std::string& path) {
@@ -193,7 +147,10 @@ bool WriteIndex(ABCacheState& s) {
     // Keys come from outside; bytes that are not UTF-8 are replaced rather than refused.
     std::string text = doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     std::string error;
-    if (!WriteAtomically(s.SAVE_DIR + "/" + ABCache::manifest, text, error)) {
+    // Not synced: the index is rewritten on every record change (dozens of times per category
+    // batch), and a lost index after a power cut only costs downloads again; the rename keeps a
+    // crash of the app from ever leaving half a file.
+    if (!WriteFileAtomic(s.SAVE_DIR + "/" + ABCache::manifest, text, Durability::NoSync, error)) {
         Debug::LogError("[ABCache] " + error);
         return false;
     }

@@ -3,10 +3,11 @@
 #include <utility>
 
 #include "app/Utility.h"
+#include "platform/core/AsciiCase.h"
 
 bool CountryModeItem::IsShowCountry() const {
     // Not trimmed: only letter case is forgiven.
-    return Utility::EqualsIgnoreCase(ShowCountry, "true");
+    return EqualsIgnoreCase(ShowCountry, "true");
 }
 
 StateLocationType CountryModeItem::IsStateLocationType() const {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <regex>
@@ -25,6 +24,7 @@
 #include "content/Utilities.h"
 #include "content/Utility.h"
 #include "content/WebRequesetHelper.h"
+#include "platform/core/AsciiCase.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneManager.h"
@@ -35,11 +35,6 @@ using AssetBundles::AssetBundleManager;
 GLOBE_REGISTER(ModuleDownloader, nullptr);
 
 namespace {
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-    return std::ranges::equal(
-        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 // The module list in `text`; null (logged with `source`) when it is not a JSON object.
 std::shared_ptr<ABManifest> ParseModuleList(const std::string& text, const std::string& source) {

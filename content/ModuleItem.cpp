@@ -18,6 +18,7 @@
 #include "content/Utilities.h"
 #include "framework/ButtonController.h"
 #include "framework/ButtonLongPress.h"
+#include "platform/core/AsciiCase.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Image.h"
@@ -32,13 +33,6 @@ GLOBE_REGISTER(ModuleItem, [](auto& t) {
 using AssetBundles::AssetBundleManager;
 
 namespace {
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 bool StartsWith(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }

@@ -2,11 +2,10 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Application.h"
+#include "platform/core/WholeFile.h"
 #include "platform/net/WebRequest.h"
 #include "platform/resources/TextureDecoder.h"
 
@@ -42,12 +41,9 @@ Task ResourceLoader::Fetch(std::string path, std::shared_ptr<Fetched> out) {
         // a fetch would answer.
         co_await NextFrame{};
         std::string file = FilePath(path);
-        std::ifstream in(file, std::ios::binary);
-        if (!in || std::filesystem::is_directory(file)) {
+        std::string error;
+        if (std::filesystem::is_directory(file) || !ReadWholeFile(file, out->bytes, error))
             out->error = "Cannot open " + path;
-        } else {
-            out->bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
         out->done = true;
         co_return;
     }

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+
+#include "platform/core/WholeFile.h"
 
 namespace {
 
@@ -91,19 +91,9 @@ std::string XmlSerializerHelper::WriteDocument(const pugi::xml_document& doc,
 }
 
 bool XmlSerializerHelper::ReadFile(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the file (" + std::strerror(errno) + ")";
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot read the file";
-        return false;
-    }
-    text = std::move(buffer).str();
-    return true;
+    if (ReadWholeFile(path, text, error)) return true;
+    error = path + ": " + error;
+    return false;
 }
 
 bool XmlSerializerHelper::WriteFile(const std::string& path, const std::string& bytes, std::string& error) {

@@ -29,14 +29,15 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/core/PathInside.h"
+#include "testing/TestFiles.h"
 
 class LoopbackHttpServer {
 public:
@@ -139,16 +140,14 @@ public:
             namespace fs = std::filesystem;
             fs::path path = fs::path(folder) / relative;
             std::error_code ec;
-            bool inside = !folder.empty() && relative.find("..") == std::string::npos && relative[0] != '/';
+            bool inside = !folder.empty() && IsLexicallyInside(folder, path);
             if (!inside || !fs::is_regular_file(path, ec)) {
                 res.status = 404;
                 res.set_content("Not Found", "text/plain");
                 return;
             }
-            std::ifstream in(path, std::ios::binary);
             // cpp-httplib cuts the Range out of the full body and answers 206 itself.
-            res.set_content(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-                            "application/octet-stream");
+            res.set_content(ReadFile(path), "application/octet-stream");
         });
         m_server.Get(R"(/faulty/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
             Record(req);
@@ -169,15 +168,13 @@ public:
             namespace fs = std::filesystem;
             fs::path path = fs::path(folder) / relative;
             std::error_code ec;
-            bool inside = !folder.empty() && relative.find("..") == std::string::npos && relative[0] != '/';
+            bool inside = !folder.empty() && IsLexicallyInside(folder, path);
             if (faults.status != 0 || !inside || !fs::is_regular_file(path, ec)) {
                 res.status = faults.status != 0 ? static_cast<int>(faults.status) : 404;
                 res.set_content("status " + std::to_string(res.status), "text/plain");
                 return;
             }
-            std::ifstream in(path, std::ios::binary);
-            auto body = std::make_shared<std::string>(std::istreambuf_iterator<char>(in),
-                                                      std::istreambuf_iterator<char>());
+            auto body = std::make_shared<std::string>(ReadFile(path));
             if (faults.damageAt >= 0 && static_cast<size_t>(faults.damageAt) < body->size())
                 (*body)[static_cast<size_t>(faults.damageAt)] ^= 0x5a;
             std::string range = req.get_header_value("Range");

@@ -1,12 +1,11 @@
 #include "platform/audio/AudioClip.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "platform/audio/AudioDecoders.h"
 #include "platform/bundle/AssetBundle.h"
+#include "platform/core/WholeFile.h"
 #include "platform/resources/Resources.h"
 
 namespace {
@@ -28,16 +27,8 @@ std::shared_ptr<AudioClip> DecodeBytes(const uint8_t* bytes, size_t size, const 
 }
 
 std::shared_ptr<Asset> LoadClipFile(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return nullptr;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read the file";
-        return nullptr;
-    }
+    std::string bytes;
+    if (!ReadWholeFile(file, bytes, error)) return nullptr;
     // Resources names the asset after its path.
     return DecodeBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "", error);
 }

@@ -5,6 +5,7 @@
 #include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/BundleRegistry.h"
 #include "platform/bundle/BytesAsset.h"
+#include "platform/core/AsciiCase.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/resources/DocumentLoader.h"

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/AsciiCase.h"
+
 bool IsKnownKind(uint8_t kind) {
     return kind >= 1 && kind <= 9;
 }
@@ -52,13 +54,6 @@ AssetKind ToAssetKind(BundleAssetKind kind) {
             return AssetKind::Text;
     }
     return AssetKind::Bytes;
-}
-
-std::string ToLowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 BundleAssetKind GuessBundleAssetKind(std::string_view fileName, std::string_view bytes) {

@@ -82,5 +82,3 @@ AssetKind ToAssetKind(BundleAssetKind kind);
 // The archive kind for a file, from its extension and, for JSON, its content: a document with
 // "scene" is a scene, one with "objects" a template, any other JSON plain text.
 BundleAssetKind GuessBundleAssetKind(std::string_view fileName, std::string_view bytes);
-// Lower-case ASCII, for name comparisons.
-std::string ToLowerAscii(std::string_view text);

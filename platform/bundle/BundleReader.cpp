@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/bundle/FastHash.h"
+#include "platform/core/AsciiCase.h"
 #include <zstd.h>
 
 namespace {
@@ -20,25 +21,14 @@ uint64_t U64(const uint8_t* p) {
     return static_cast<uint64_t>(U32(p)) | (static_cast<uint64_t>(U32(p + 4)) << 32);
 }
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // FNV-1a over the lowered bytes.
 uint64_t HashIgnoringCase(std::string_view text) {
     uint64_t h = 14695981039346656037ull;
     for (char c : text) {
-        h ^= static_cast<uint8_t>(LowerAscii(c));
+        h ^= static_cast<uint8_t>(ToLowerAscii(c));
         h *= 1099511628211ull;
     }
     return h;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
 }
 
 // Uncompressed assets are read and hashed a slice at a time, so the hash reads bytes still in
@@ -313,7 +303,7 @@ bool BundleReader::Index(uint32_t index, uint32_t& other) {
             m_slots[slot] = index + 1;
             return true;
         }
-        if (EqualIgnoringCase(m_entries[m_slots[slot] - 1].name, name)) {
+        if (EqualsIgnoreCase(m_entries[m_slots[slot] - 1].name, name)) {
             other = m_slots[slot] - 1;
             return false;
         }
@@ -325,7 +315,7 @@ const BundleEntry* BundleReader::Find(std::string_view name) const {
     const size_t mask = m_slots.size() - 1;
     for (size_t slot = HashIgnoringCase(name) & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
         const BundleEntry& e = m_entries[m_slots[slot] - 1];
-        if (EqualIgnoringCase(e.name, name)) return &e;
+        if (EqualsIgnoreCase(e.name, name)) return &e;
     }
     return nullptr;
 }

@@ -1,15 +1,13 @@
 #include "platform/bundle/BundleWriter.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include "platform/bundle/FastHash.h"
+#include "platform/core/AsciiCase.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/WholeFile.h"
 #include <zstd.h>
 
 namespace fs = std::filesystem;
@@ -25,22 +23,6 @@ void PutU32(std::string& out, uint32_t v) {
 }
 void PutU64(std::string& out, uint64_t v) {
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-bool ReadWholeFile(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the file";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot read the file";
-        return false;
-    }
-    out = std::move(ss).str();
-    return true;
 }
 
 }  // namespace
@@ -143,7 +125,10 @@ bool BundleWriter::WriteTo(Sink& sink, std::string& error) const {
     uint64_t offset = 0;
     for (const Pending& p : m_assets) {
         std::string fileBytes;
-        if (!p.file.empty() && !ReadWholeFile(p.file, fileBytes, error)) return false;
+        if (!p.file.empty() && !ReadWholeFile(p.file, fileBytes, error)) {
+            error = p.file + ": " + error;
+            return false;
+        }
         const std::string& bytes = p.file.empty() ? p.bytes : fileBytes;
         if (bytes.size() > kMaxAssetSize) {
             error = "asset '" + p.name + "' is too large";
@@ -227,41 +212,11 @@ bool BundleWriter::Write(const std::string& path, std::string& error) const {
     fs::path target(path);
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string tmpl = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-        error = path + ": cannot create a temporary file: " + std::strerror(errno);
-        return false;
-    }
-    FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        error = path + ": cannot open the temporary file";
-        return false;
-    }
-    FileSink sink(file);
-    std::string why;
-    bool ok = WriteTo(sink, why);
-    if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) {
-        if (ok) why = std::string("cannot write: ") + std::strerror(errno);
-        ok = false;
-    }
-    if (std::fclose(file) != 0 && ok) {
-        why = "cannot close the file";
-        ok = false;
-    }
-    if (ok) {
-        // mkstemp makes the file private; a bundle is ordinary content.
-        ::chmod(tmpl.c_str(), 0644);
-        if (std::rename(tmpl.c_str(), path.c_str()) != 0) {
-            why = std::string("cannot rename the temporary file: ") + std::strerror(errno);
-            ok = false;
-        }
-    }
-    if (!ok) {
-        ::unlink(tmpl.c_str());
-        error = path + ": " + why;
-    }
-    return ok;
+    return WriteFileAtomic(
+        path,
+        [this](std::FILE* file, std::string& why) {
+            FileSink sink(file);
+            return WriteTo(sink, why);
+        },
+        Durability::Sync, error);
 }

@@ -3,25 +3,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/AsciiCase.h"
 #include "platform/core/Debug.h"
 
 extern char** environ;
-
-namespace {
-
-bool StartsWithIgnoreCase(const std::string& text, const char* prefix) {
-    size_t n = std::strlen(prefix);
-    if (text.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
-}  // namespace
 
 DeviceService::~DeviceService() {
     // A browser still running is left to the system; only those already gone are collected.

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/core/AsciiCase.h"
+
 namespace {
 
 // Indexed by the enum value; the order must follow KeyCode.h.
@@ -48,17 +50,6 @@ constexpr Alias kAliases[] = {
     {"mouse 1", KeyCode::Mouse1},
     {"mouse 2", KeyCode::Mouse2},
 };
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
 
 }  // namespace
 

@@ -13,13 +13,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/Application.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
+#include "platform/core/WholeFile.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -99,17 +99,6 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
         return false;
     }
     return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -215,16 +204,13 @@ void PrefsStore::Load() {
         MoveAside("cannot be read: it is a folder");
         return;
     }
-    std::ifstream in(m_path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    std::string text, error;
+    if (!ReadWholeFile(m_path, text, error)) {
         MoveAside("cannot be read: " + Errno());
         return;
     }
-    std::string error;
     std::map<std::string, PrefValue> values;
-    if (!Parse(text.str(), values, error)) {
+    if (!Parse(text, values, error)) {
         MoveAside(error);
         return;
     }
@@ -317,33 +303,11 @@ bool PrefsStore::Write() {
     std::error_code ec;
     if (!dir.empty()) fs::create_directories(dir, ec);
 
-    std::string data = Serialize(m_values);
-    std::string tmp = m_path + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Debug::LogError(std::string(kTag) + "cannot write " + tmp + ": " + Errno());
+    std::string error;
+    // A crash or a power cut must leave either the old preferences or the new ones.
+    if (!WriteFileAtomic(m_path, Serialize(m_values), Durability::SyncFolder, error)) {
+        Debug::LogError(std::string(kTag) + "cannot write " + error);
         return false;
-    }
-    bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-    std::string error = ok ? std::string() : Errno();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = Errno();
-    }
-    if (ok && std::rename(tmp.c_str(), m_path.c_str()) != 0) {
-        ok = false;
-        error = Errno();
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        Debug::LogError(std::string(kTag) + "cannot write " + m_path + ": " + error);
-        return false;
-    }
-    // The rename itself is durable only once the folder is synced.
-    int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
     }
     m_dirty = false;
     return true;

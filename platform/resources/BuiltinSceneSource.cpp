@@ -1,11 +1,11 @@
 #include "platform/resources/BuiltinSceneSource.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
+#include "platform/core/PathInside.h"
+#include "platform/core/WholeFile.h"
 #include "platform/resources/DocumentLoader.h"
 #include "platform/resources/Resources.h"
 
@@ -22,11 +22,7 @@ std::string BuiltinSceneSource::FileFor(const std::string& sceneName) {
     fs::path file = root / "scenes" / (norm + ".json");
     if (!fs::is_regular_file(file, ec)) return "";
     // A link inside the folder may not lead out of it.
-    fs::path real = fs::weakly_canonical(file, ec);
-    if (ec) return "";
-    auto rel = real.lexically_relative(root);
-    if (rel.empty() || *rel.begin() == "..") return "";
-    return file.string();
+    return ResolvesInside(root, file) ? file.string() : "";
 }
 
 bool BuiltinSceneSource::Has(const std::string& sceneName) const {
@@ -40,15 +36,13 @@ bool BuiltinSceneSource::Build(const std::string& sceneName, Scene& scene, std::
         return false;
     }
     std::string documentName = "scenes/" + sceneName + ".json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadWholeFile(file, text, error)) {
         error = documentName + ": cannot open " + file;
         Debug::LogError("[Documents] " + error);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return BuildSceneFromDocument(text.str(), documentName, scene, error);
+    return BuildSceneFromDocument(text, documentName, scene, error);
 }
 
 void InstallBuiltinScenes(Engine& engine) {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "platform/core/Application.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/PathInside.h"
+#include "platform/core/WholeFile.h"
 #include "platform/resources/TemplateAsset.h"
 #include "platform/resources/TextureDecoder.h"
 
@@ -23,22 +23,6 @@ struct LoaderEntry {
     AssetFileLoader load;
 };
 
-bool ReadFile(const std::string& file, std::string& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read the file";
-        return false;
-    }
-    out = ss.str();
-    return true;
-}
-
 // Texture2D objects by file, so a sprite and a texture of the same picture share the pixels.
 struct TextureShare : EngineService {
     std::map<std::string, std::weak_ptr<Texture2D>> byFile;
@@ -49,7 +33,7 @@ std::shared_ptr<Texture2D> SharedTexture(const std::string& file, std::string& e
     if (auto it = share.find(file); it != share.end())
         if (auto tex = it->second.lock()) return tex;
     std::string bytes;
-    if (!ReadFile(file, bytes, error)) return nullptr;
+    if (!ReadWholeFile(file, bytes, error)) return nullptr;
     auto tex = DecodeTexture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
     if (!tex) return nullptr;
     share[file] = tex;
@@ -58,13 +42,13 @@ std::shared_ptr<Texture2D> SharedTexture(const std::string& file, std::string& e
 
 std::shared_ptr<Asset> LoadText(const std::string& file, std::string& error) {
     auto asset = std::make_shared<TextAsset>();
-    if (!ReadFile(file, asset->text, error)) return nullptr;
+    if (!ReadWholeFile(file, asset->text, error)) return nullptr;
     return asset;
 }
 
 std::shared_ptr<Asset> LoadTemplate(const std::string& file, std::string& error) {
     std::string text;
-    if (!ReadFile(file, text, error)) return nullptr;
+    if (!ReadWholeFile(file, text, error)) return nullptr;
     auto doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         error = "not valid JSON";
@@ -77,7 +61,7 @@ std::shared_ptr<Asset> LoadTemplate(const std::string& file, std::string& error)
 
 std::shared_ptr<Asset> LoadFont(const std::string& file, std::string& error) {
     std::string bytes;
-    if (!ReadFile(file, bytes, error)) return nullptr;
+    if (!ReadWholeFile(file, bytes, error)) return nullptr;
     auto font = std::make_shared<Font>();
     font->path = file;
     font->data.assign(bytes.begin(), bytes.end());
@@ -147,19 +131,6 @@ ResourcesState& State() {
     return Engine::Current().Service<ResourcesState>();
 }
 
-bool IsInside(const fs::path& file, const fs::path& root) {
-    std::error_code ec;
-    fs::path real = fs::weakly_canonical(file, ec);
-    if (ec) return false;
-    auto r = root.begin();
-    auto f = real.begin();
-    for (; r != root.end(); ++r, ++f) {
-        if (r->empty()) continue;  // a trailing separator
-        if (f == real.end() || *f != *r) return false;
-    }
-    return true;
-}
-
 fs::path RootFolder() {
     std::error_code ec;
     fs::path root = fs::weakly_canonical(Application::streamingAssetsPath(), ec);
@@ -197,7 +168,7 @@ struct Found {
 Found LoadUncached(const fs::path& root, const std::string& path, AssetKind kind) {
     Found out;
     auto tryFile = [&](const std::string& file, const AssetFileLoader& load) {
-        if (!IsInside(file, root)) {
+        if (!ResolvesInside(root, file)) {
             out.file = file;
             out.error = "the file lies outside the resources folder";
             return true;
@@ -267,12 +238,12 @@ std::string Resources::FindFile(const std::string& path, AssetKind kind) {
         if (entry.kind != kind && kind != AssetKind::Any) continue;
         for (const std::string& ext : entry.extensions) {
             fs::path file = root / (norm + ext);
-            if (IsRegularFile(file) && IsInside(file, root)) return file.string();
+            if (IsRegularFile(file) && ResolvesInside(root, file)) return file.string();
         }
     }
     if (kind == AssetKind::Text || kind == AssetKind::Bytes || kind == AssetKind::Any) {
         std::string file = AnyFileWithStem(root, norm);
-        if (!file.empty() && IsInside(file, root)) return file;
+        if (!file.empty() && ResolvesInside(root, file)) return file;
     }
     return "";
 }

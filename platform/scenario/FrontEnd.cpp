@@ -1,10 +1,8 @@
 #include "platform/scenario/FrontEnd.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/CommandLine.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/WholeFile.h"
 #include "platform/scenario/ScenarioRunner.h"
 
 bool ParseWholeNumber(const std::string& s, int& out) {
@@ -40,15 +38,10 @@ void AddFrontEndOptions(CommandLine& line, FrontEndOptions& o) {
 bool ReadScriptFile(const std::string& path, std::string& text, std::ostream& err) {
     text.clear();
     if (path.empty()) return true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << "globe: cannot read the script " << path << "\n";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
+    std::string error;
+    if (ReadWholeFile(path, text, error)) return true;
+    err << "globe: cannot read the script " << path << "\n";
+    return false;
 }
 
 RuntimeOptions FrontEndRuntimeOptions(const FrontEndOptions& o) {

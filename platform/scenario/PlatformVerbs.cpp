@@ -4,6 +4,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/PathInside.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/KeyCode.h"
@@ -134,10 +135,9 @@ static std::string ExpectText(ScenarioRunner&, const std::vector<std::string>& a
 }
 
 static std::string ExpectFile(ScenarioRunner&, const std::vector<std::string>& a) {
-    fs::path rel(a[0]);
-    if (rel.is_absolute() || a[0].find("..") != std::string::npos)
-        return "the path must stay inside the data folder";
-    fs::path full = fs::path(Application::persistentDataPath()) / rel;
+    fs::path folder(Application::persistentDataPath());
+    fs::path full = folder / a[0];
+    if (!IsLexicallyInside(folder, full)) return "the path must stay inside the data folder";
     std::error_code ec;
     return fs::exists(full, ec) ? "" : "no file " + full.string();
 }

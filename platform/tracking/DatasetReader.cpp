@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include <pugixml.hpp>
+
+#include "platform/core/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -221,17 +221,9 @@ bool DatasetReader::ParseFeatures(std::string_view bytes, const std::string& lab
 
 bool DatasetReader::Read(const std::string& xmlPath, TrackingDataset& out, std::string& error) {
     auto slurp = [&](const std::string& path, std::string& bytes) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            error = path + ": cannot open the file";
-            return false;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            error = path + ": cannot read the file";
-            return false;
-        }
-        return true;
+        if (ReadWholeFile(path, bytes, error)) return true;
+        error = path + ": " + error;
+        return false;
     };
     std::string text;
     TrackingDataset dataset;

@@ -1,9 +1,9 @@
 #include "platform/tween/Ease.h"
 
-#include <cctype>
 #include <cmath>
 #include <iterator>
 
+#include "platform/core/AsciiCase.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Mathf.h"
 
@@ -206,16 +206,9 @@ float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
     return t;
 }
 
-static std::string Lower(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 Ease EaseFromName(const std::string& name) {
-    std::string wanted = Lower(name);
     for (const NamedEase& e : kNames)
-        if (Lower(e.name) == wanted) return e.ease;
+        if (EqualsIgnoreCase(e.name, name)) return e.ease;
     Debug::LogError("[Tweens] unknown ease '" + name + "', using Linear");
     return Ease::Linear;
 }

@@ -1,10 +1,10 @@
 #include "tools/globe-content/ContentDescription.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/WholeFile.h"
 
 namespace {
 
@@ -117,16 +117,10 @@ bool ContentDescription::Parse(const std::string& text, const std::string& label
 }
 
 bool ContentDescription::Load(const std::string& path, ContentDescription& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the file";
+    std::string text;
+    if (!ReadWholeFile(path, text, error)) {
+        error = path + ": " + error;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot read the file";
-        return false;
-    }
-    return Parse(text.str(), path, out, error);
+    return Parse(text, path, out, error);
 }

@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -19,21 +17,16 @@
 #include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/Hash128.h"
-#include "tools/globe-content/AtomicFile.h"
+#include "platform/core/AsciiCase.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/PathInside.h"
+#include "platform/core/WholeFile.h"
 #include "tools/globe-content/ContentDescription.h"
 #include "tools/globe-content/TrackingPackage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsInside(const fs::path& root, const fs::path& candidate) {
-    auto r = root.begin();
-    auto c = candidate.begin();
-    for (; r != root.end(); ++r, ++c)
-        if (c == candidate.end() || *r != *c) return false;
-    return true;
-}
 
 bool HasExtension(const std::string& name) {
     size_t dot = name.find_last_of('.');
@@ -42,22 +35,6 @@ bool HasExtension(const std::string& name) {
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool ReadFile(const fs::path& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot open the file";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = path.string() + ": cannot read the file";
-        return false;
-    }
-    out = std::move(ss).str();
-    return true;
 }
 
 // Pictures and Ogg clips are compressed already; zstd would only cost time.
@@ -134,11 +111,11 @@ private:
         m_qkar = out / "QKAR";
         m_target = m_qkar / platform;
         // A tree packed into its own source would be read back as a bundle next time.
-        if (IsInside(m_source, out)) {
+        if (IsLexicallyInside(m_source, out)) {
             error = m_options.output + ": the output folder is inside the source tree";
             return false;
         }
-        if (IsInside(m_target, m_source)) {
+        if (IsLexicallyInside(m_target, m_source)) {
             error = m_options.source + ": the source tree is inside the folder being replaced";
             return false;
         }
@@ -288,7 +265,7 @@ private:
         size_t index = 0;
         for (const auto& [code, bytes] : m_sourcePackages) {
             fs::path dest = data / (code + ".k");
-            if (!WriteFileAtomically(dest.string(), bytes, error)) return false;
+            if (!WriteFileAtomic(dest.string(), bytes, Durability::Sync, error)) return false;
             m_packages.push_back({code + ".k", dest.string(), bytes.size(), ""});
             Progress("package " + std::to_string(++index) + " of " + std::to_string(m_sourcePackages.size()) +
                      ": " + code + ".k, " + Bytes(bytes.size()));
@@ -385,8 +362,10 @@ private:
             std::string lower = ToLowerAscii(name);
             // Only JSON needs its content to tell a scene or template from plain data.
             if (lower.size() >= 5 && lower.compare(lower.size() - 5, 5, ".json") == 0 &&
-                !ReadFile(path, head, error))
+                !ReadWholeFile(path, head, error)) {
+                error = path.string() + ": " + error;
                 return false;
+            }
             BundleAssetKind kind = GuessBundleAssetKind(name, head);
             std::string why;
             if (!writer.AddFile(name, kind, path.string(),
@@ -521,8 +500,8 @@ private:
 
         if (!SwapIn(stage, error)) return false;
         staging.path.clear();
-        return WriteFileAtomically((m_qkar / (platform + ".json")).string(), hashList.dump(2) + "\n",
-                                   error) &&
+        return WriteFileAtomic((m_qkar / (platform + ".json")).string(), hashList.dump(2) + "\n",
+                               Durability::Sync, error) &&
                WritePackages(error);
     }
 

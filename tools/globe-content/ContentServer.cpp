@@ -12,21 +12,21 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/core/AsciiCase.h"
+#include "platform/core/PathInside.h"
+#include "platform/core/WholeFile.h"
 #include "platform/net/HttpReason.h"
 #include "tools/globe-content/HttpRequest.h"
 
@@ -66,9 +66,7 @@ RangeAnswer ResolveRange(std::string_view header, uint64_t size, ByteRange& out)
     header = HttpRequest::Trim(header);
     if (header.empty()) return RangeAnswer::Whole;
     constexpr std::string_view kUnit = "bytes=";
-    if (header.size() < kUnit.size()) return RangeAnswer::Whole;
-    for (size_t i = 0; i < kUnit.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(header[i])) != kUnit[i]) return RangeAnswer::Whole;
+    if (!StartsWithIgnoreCase(header, kUnit)) return RangeAnswer::Whole;
     std::string_view spec = HttpRequest::Trim(header.substr(kUnit.size()));
     if (spec.find(',') != std::string_view::npos) return RangeAnswer::Whole;
     size_t dash = spec.find('-');
@@ -97,22 +95,13 @@ RangeAnswer ResolveRange(std::string_view header, uint64_t size, ByteRange& out)
 }
 
 const char* ContentType(const fs::path& path) {
-    std::string ext = path.extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string ext = ToLowerAscii(path.extension().string());
     if (ext == ".json") return "application/json";
     if (ext == ".txt" || ext == ".xml" || ext == ".csv") return "text/plain; charset=utf-8";
     if (ext == ".mp4") return "video/mp4";
     if (ext == ".png") return "image/png";
     if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
     return "application/octet-stream";
-}
-
-bool IsInside(const fs::path& root, const fs::path& candidate) {
-    auto r = root.begin();
-    auto c = candidate.begin();
-    for (; r != root.end(); ++r, ++c)
-        if (c == candidate.end() || *r != *c) return false;
-    return true;
 }
 
 bool IsVersionPath(const std::string& path) {
@@ -487,9 +476,8 @@ public:
 
     // The whole text of Services/version.txt under the root, or "false" (nothing newer) without it.
     Answer AnswerVersion() const {
-        std::string answer = "false";
-        std::ifstream in(root / kVersionAnswerFile, std::ios::binary);
-        if (in) answer.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::string answer = "false", error;
+        ReadWholeFile(root / kVersionAnswerFile, answer, error);
         return Answer::Text(200, std::move(answer), "text/plain; charset=utf-8");
     }
 
@@ -514,7 +502,7 @@ public:
         fs::path full = fs::canonical(root / rel, ec);
         if (ec) return 404;
         // A symbolic link in the tree may point anywhere; only what ends up under the root is served.
-        if (!IsInside(root, full)) return 403;
+        if (!IsLexicallyInside(root, full)) return 403;
         if (!fs::is_regular_file(full, ec)) return 404;
         out = full;
         return 200;

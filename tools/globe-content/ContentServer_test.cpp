@@ -27,6 +27,7 @@
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/Hash128.h"
+#include "platform/core/AsciiCase.h"
 #include "platform/net/DownloadHandlerFile.h"
 #include "platform/net/WebRequest.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -66,8 +67,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     std::string line(data, size * count);
     size_t colon = line.find(':');
     if (colon != std::string::npos) {
-        std::string name = line.substr(0, colon);
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string name = ToLowerAscii(line.substr(0, colon));
         std::string value = line.substr(colon + 1);
         value.erase(0, value.find_first_not_of(' '));
         value.erase(value.find_last_not_of("\r\n") + 1);

@@ -4,19 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/bundle/BundleArchive.h"
+#include "platform/core/AsciiCase.h"
 #include "tools/globe-content/ZoneTableReader.h"
 
 namespace {
 
 std::string KeyFromName(const std::string& name) {
     std::string key;
-    for (char c : name) {
-        if (c >= 'A' && c <= 'Z')
-            key += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            key += c;
-    }
+    for (char c : ToLowerAscii(name))
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) key += c;
     return key;
 }
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "tools/globe-content/AtomicFile.h"
+#include "platform/core/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -148,6 +148,8 @@ bool DatasetWriter::Write(const std::string& dir, const std::string& baseName,
         return false;
     }
     // The feature file first: an XML is never there without the file it names.
-    return WriteFileAtomically((fs::path(dir) / dataset.dataFile).string(), FeatureBytes(dataset), error) &&
-           WriteFileAtomically((fs::path(dir) / (baseName + ".xml")).string(), XmlText(dataset), error);
+    return WriteFileAtomic((fs::path(dir) / dataset.dataFile).string(), FeatureBytes(dataset),
+                           Durability::Sync, error) &&
+           WriteFileAtomic((fs::path(dir) / (baseName + ".xml")).string(), XmlText(dataset), Durability::Sync,
+                           error);
 }

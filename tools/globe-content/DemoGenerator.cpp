@@ -10,7 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/bundle/BundleArchive.h"
+#include "platform/core/AsciiCase.h"
+#include "platform/core/WholeFile.h"
 #include "tools/globe-content/DatasetWriter.h"
 #include "tools/globe-content/DemoDataReader.h"
 #include "tools/globe-content/MessageCatalogueReader.h"
@@ -29,13 +30,9 @@ using Fields = DemoDataReader::Fields;
 namespace {
 
 bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    if (ReadWholeFile(path, out, error)) return true;
+    error = path + ": cannot be read";
+    return false;
 }
 
 bool WriteFile(const fs::path& path, const std::string& bytes, std::string& error) {

@@ -1,16 +1,8 @@
 #include "tools/globe-content/HttpRequest.h"
 
-#include <cctype>
+#include "platform/core/AsciiCase.h"
 
 namespace {
-
-bool SameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -63,8 +55,8 @@ bool HttpRequest::HasHeader(std::string_view name) const {
 
 bool HttpRequest::KeepAlive() const {
     std::string connection = Header("Connection");
-    if (SameLetters(connection, "close")) return false;
-    return minorVersion >= 1 || SameLetters(connection, "keep-alive");
+    if (EqualsIgnoreCase(connection, "close")) return false;
+    return minorVersion >= 1 || EqualsIgnoreCase(connection, "keep-alive");
 }
 
 bool HttpRequest::HasBody() const {

@@ -1,13 +1,12 @@
 #include "tools/globe-content/TrackingPackage.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
-#include "tools/globe-content/AtomicFile.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -44,17 +43,9 @@ bool ReadSection(const fs::path& path, std::string& out, std::string& error) {
                 std::to_string(TrackingPackage::kMaxSectionBytes) + ")";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot open the file";
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = path.string() + ": cannot read the file";
-        return false;
-    }
-    return true;
+    if (ReadWholeFile(path, out, error)) return true;
+    error = path.string() + ": " + error;
+    return false;
 }
 
 }  // namespace
@@ -217,5 +208,5 @@ bool TrackingPackage::Package(const std::string& dir, const std::string& outPath
     Sections sections;
     std::string bytes;
     return ReadFolder(dir, sections, error) && Encode(sections, keys, bytes, error) &&
-           WriteFileAtomically(outPath, bytes, error);
+           WriteFileAtomic(outPath, bytes, Durability::Sync, error);
 }
