@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "content/AssetBundleManager.h"
-#include "content/ModuleDownloader.h"
+#include "content/bundles/AssetBundleManager.h"
+#include "content/downloads/ModuleDownloader.h"
 #include "platform/core/GameObject.h"
 #include "platform/runtime/Runtime.h"
 #include "tools/globe-content/ContentPacker.h"

@@ -6,8 +6,8 @@
 
 #include <pugixml.hpp>
 
-#include "content/CountrySetXml.h"
-#include "content/XmlSerializerHelper.h"
+#include "content/config/CountrySetXml.h"
+#include "content/config/XmlSerializerHelper.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The content verbs: which module categories are downloaded, and waiting for the downloads.
-#include "content/AssetBundleManager.h"
-#include "content/ModuleDownloader.h"
+#include "content/bundles/AssetBundleManager.h"
+#include "content/downloads/ModuleDownloader.h"
 #include "platform/scenario/ScenarioRunner.h"
 
 static std::string ExpectDownloaded(ScenarioRunner&, const std::vector<std::string>& a) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "content/ABHashManifest.h"
+#include "content/bundles/ABHashManifest.h"
 #include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/Hash128.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "content/AssetBundleManager.h"
-#include "content/XmlSerializerHelper.h"
+#include "content/bundles/AssetBundleManager.h"
+#include "content/config/XmlSerializerHelper.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Task.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/CountrySetXml.h"
+#include "content/config/CountrySetXml.h"
 #include "platform/core/GameObject.h"
 #include "platform/resources/ResourceFolderFixture.h"
 #include "platform/ui/Text.h"

@@ -11,7 +11,7 @@
 #include "ar/ARDataDownloaderUI.h"
 #include "ar/ARDataManager.h"
 #include "ar/SkuSelectionUI.h"
-#include "content/ModuleDownloader.h"
+#include "content/downloads/ModuleDownloader.h"
 #include "framework/ButtonController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "content/ABFile.h"
+#include "content/cache/ABFile.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "content/CountrySetXml.h"
-#include "content/ItemSet.h"
-#include "content/XmlSerializerHelper.h"
+#include "content/config/CountrySetXml.h"
+#include "content/config/ItemSet.h"
+#include "content/config/XmlSerializerHelper.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <chrono>
 #include <sstream>
 
-#include "content/AssetBundleLoadOperation.h"
-#include "content/AssetBundleManager.h"
-#include "content/ModuleDownloader.h"
+#include "content/bundles/AssetBundleLoadOperation.h"
+#include "content/bundles/AssetBundleManager.h"
+#include "content/downloads/ModuleDownloader.h"
 #include "framework/AudioControllerFixture.h"
 #include "framework/ButtonLongPress.h"
 #include "platform/scenario/ScenarioRunner.h"

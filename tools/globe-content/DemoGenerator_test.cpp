@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/CountrySetXml.h"
-#include "content/ItemSet.h"
-#include "content/XmlSerializerHelper.h"
+#include "content/config/CountrySetXml.h"
+#include "content/config/ItemSet.h"
+#include "content/config/XmlSerializerHelper.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleReader.h"

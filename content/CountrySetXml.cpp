@@ -1,5 +1,0 @@
-#include "content/CountrySetXml.h"
-
-void XmlType<CountrySet>::Describe(XmlMap<CountrySet>& m) {
-    m.Root("CountrySet").Array("Countries", "Country", &CountrySet::Countries);
-}

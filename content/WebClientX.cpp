@@ -1,5 +1,0 @@
-#include "content/WebClientX.h"
-
-WebClientX::WebClientX() {
-    Timeout = kTimeoutMs;
-}

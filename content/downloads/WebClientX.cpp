@@ -1,0 +1,5 @@
+#include "content/downloads/WebClientX.h"
+
+WebClientX::WebClientX() {
+    Timeout = kTimeoutMs;
+}

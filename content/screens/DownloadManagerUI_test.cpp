@@ -1,0 +1,272 @@
+// The download manager screen as built from its document, with the module downloader pointed at a
+// loopback port where nothing listens: the screen's own start-up finds no server, and each test
+// then hands the downloader the module list it needs.
+#include "content/screens/DownloadManagerUI.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "app/SMFadeTransition.h"
+#include "app/SMFadeTransitionAB.h"
+#include "app/ServiceSettings.h"
+#include "content/bundles/AssetBundleManager.h"
+#include "content/config/CategoryType.h"
+#include "content/downloads/ModuleDownloader.h"
+#include "content/screens/ModuleItem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/device/DeviceService.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "testing/EngineFixture.h"
+
+namespace {
+
+const std::string kTiles = "Canvas/Modules/";
+
+class DownloadManagerUITest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        // Port 1 on loopback: the connection is refused at once, so no test waits on a time-out.
+        std::ofstream(dataDir + "/globe.conf") << "content-url = http://127.0.0.1:1/QKAR\n";
+        ServiceSettings::Current().Reload();
+    }
+
+
+    // The downloader as the first scene leaves it, then the screen, whose start-up is over once it
+    // has written the counter.
+    void OpenScreen() {
+        GameObject::Create("ModuleDownloader")->AddComponent<ModuleDownloader>();
+        StepFrames(1);
+        downloader = ModuleDownloader::Instance();
+        ASSERT_NE(downloader, nullptr);
+        LoadScene("DownloadManager");
+        StepFrames(1);
+        screen = FindObjectOfType<DownloadManagerUI>();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return !screen->progressText->text.empty(); }));
+    }
+
+    // A list from the server for one category, two bundles of 1024 bytes each.
+    void SetModuleList(const std::string& minialVersion) {
+        auto list = std::make_shared<ABManifest>();
+        list->minialVersion = minialVersion;
+        list->categories.push_back({"dinosaur", {{"dinosaur-scene", 1024}, {"dinosaur-data", 1024}}});
+        downloader->manifest = list;
+        // As if the server had answered: the platform manifest came with the list.
+        AssetBundles::AssetBundleManager::set_ManifestLoadError("");
+    }
+
+    // A tap, then time for the button's press animation before its handler runs.
+    void Tap(const std::string& path) {
+        Click(path);
+        StepSeconds(0.5);
+    }
+
+    bool Shown(const std::string& path) {
+        GameObject* go = Find(path);
+        return go && go->activeInHierarchy();
+    }
+
+    ModuleItem* Tile(const std::string& category) {
+        GameObject* go = Find(kTiles + "Module_" + category);
+        return go ? go->GetComponent<ModuleItem>() : nullptr;
+    }
+
+    void SetReachability(NetworkReachability value) { DeviceService::set_internetReachability(value); }
+
+    ModuleDownloader* downloader = nullptr;
+    DownloadManagerUI* screen = nullptr;
+};
+
+TEST_F(DownloadManagerUITest, OneTilePerCategoryAndTheCounterOfDownloadedOnes) {
+    for (const char* key : {"dinosaur", "state", "weather", "obor"}) PlayerPrefs::SetInt(key, 1);
+    OpenScreen();
+
+    std::vector<std::string> categories;
+    for (ModuleItem* item : FindObjectsOfType<ModuleItem>(true)) categories.push_back(item->category);
+    EXPECT_EQ(categories, CategoryType::GetAllTypes());
+    // "obor" has a flag but no tile, and is not counted.
+    EXPECT_EQ(screen->progressText->text, "(3/22)");
+
+    ModuleItem* dinosaur = Tile("dinosaur");
+    EXPECT_TRUE(Shown(kTiles + "Module_dinosaur/Downloaded"));
+    EXPECT_FALSE(Shown(kTiles + "Module_dinosaur/Icon/DownloadIcon"));
+    EXPECT_EQ(dinosaur->assetBundleName, "dinosaur-scene");
+    EXPECT_FALSE(Shown(kTiles + "Module_aerospace/Downloaded"));
+    EXPECT_TRUE(Shown(kTiles + "Module_aerospace/Icon/DownloadIcon"));
+    EXPECT_TRUE(Shown(kTiles + "Module_aerospace/Icon/ProgressMark"));
+}
+
+// minialVersion against the app's 1.7.1, read as numbers without their dots.
+TEST_F(DownloadManagerUITest, ForceUpdateOnlyWhenTheListNeedsANewerApp) {
+    struct Case {
+        const char* minialVersion;
+        bool forceUpdate;
+    };
+    for (const Case& c : {Case{"1.7.2", true}, Case{"1.7.1", false}, Case{"1.6.9", false}}) {
+        SCOPED_TRACE(c.minialVersion);
+        TearDown();
+        SetUp();
+        OpenScreen();
+        SetModuleList(c.minialVersion);
+        Tap(kTiles + "Module_dinosaur/Icon/DownloadIcon");
+        EXPECT_EQ(Shown("Canvas/ForceUpdatePanel"), c.forceUpdate);
+        EXPECT_EQ(Shown("Canvas/DownloadPanel"), !c.forceUpdate);
+    }
+}
+
+TEST_F(DownloadManagerUITest, TheOfferNamesTheModuleAndItsSize) {
+    OpenScreen();
+    SetModuleList("1.7.1");
+    Tap(kTiles + "Module_dinosaur/Icon/DownloadIcon");
+    ASSERT_TRUE(Shown("Canvas/DownloadPanel"));
+    EXPECT_EQ(Find("Canvas/DownloadPanel/Panel/ModuleTitle")->GetComponent<Text>()->text, "恐龙世界");
+    EXPECT_EQ(Find("Canvas/DownloadPanel/Panel/SizeText")->GetComponent<Text>()->text, "2.0 KB");
+
+    // Closing leaves the tile as it was; accepting starts the batch and shows it on the tile.
+    Tap("Canvas/DownloadPanel/Panel/closeButton");
+    EXPECT_FALSE(Shown("Canvas/DownloadPanel"));
+    EXPECT_FALSE(downloader->isDownloading);
+    Tap(kTiles + "Module_dinosaur/Icon/DownloadIcon");
+    Click("Canvas/DownloadPanel/Panel/downloadButton");
+    ASSERT_TRUE(RunUntil([&] { return downloader->isDownloading; }));
+    EXPECT_FALSE(Shown("Canvas/DownloadPanel"));
+    EXPECT_TRUE(Tile("dinosaur")->isDownloading);
+    EXPECT_FALSE(Shown(kTiles + "Module_dinosaur/Icon/DownloadIcon"));
+
+    // Nothing answers on the content port: the batch fails and the tile offers the download again.
+    ASSERT_TRUE(RunUntil([&] { return !downloader->isDownloading; }));
+    EXPECT_FALSE(ModuleDownloader::IsCategoryDownloaded("dinosaur"));
+    EXPECT_FALSE(Tile("dinosaur")->isDownloading);
+    EXPECT_TRUE(Shown(kTiles + "Module_dinosaur/Icon/DownloadIcon"));
+}
+
+TEST_F(DownloadManagerUITest, CarrierDataWarnsBeforeTheOffer) {
+    OpenScreen();
+    SetModuleList("1.7.1");
+    SetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+
+    Tap(kTiles + "Module_dinosaur/Icon/DownloadIcon");
+    EXPECT_TRUE(Shown("Canvas/NetworkPanel"));
+    EXPECT_FALSE(Shown("Canvas/DownloadPanel"));
+    Tap("Canvas/NetworkPanel/Panel/CancelButton");
+    EXPECT_FALSE(Shown("Canvas/NetworkPanel"));
+    EXPECT_FALSE(Shown("Canvas/DownloadPanel"));
+
+    Tap(kTiles + "Module_dinosaur/Icon/DownloadIcon");
+    Tap("Canvas/NetworkPanel/Panel/downloadButton");
+    EXPECT_FALSE(Shown("Canvas/NetworkPanel"));
+    EXPECT_TRUE(Shown("Canvas/DownloadPanel"));
+}
+
+// The message panels a download tap can end on instead of the offer.
+TEST_F(DownloadManagerUITest, DownloadTapsThatEndOnAMessage) {
+    struct Case {
+        const char* name;
+        NetworkReachability reachability;
+        const char* minialVersion;
+        bool batchRunning;
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"no network", NetworkReachability::NotReachable, "1.7.1", false, "Canvas/NoConnectionPanel"},
+        // The reload finds no server either, so the built-in list stays.
+        {"no list from the server", NetworkReachability::ReachableViaLocalAreaNetwork, "-1", false,
+         "Canvas/NoConnectionPanel"},
+        {"a batch already runs", NetworkReachability::ReachableViaLocalAreaNetwork, "1.7.1", true,
+         "Canvas/OnlyOnePanel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        OpenScreen();
+        SetModuleList(c.minialVersion);
+        SetReachability(c.reachability);
+        downloader->isDownloading = c.batchRunning;
+
+        Click(kTiles + "Module_dinosaur/Icon/DownloadIcon");
+        EXPECT_TRUE(RunUntil([&] { return Shown(c.panel); }));
+        EXPECT_FALSE(Shown("Canvas/DownloadPanel"));
+        Tap(std::string(c.panel) + "/Panel/closeButton");
+        EXPECT_FALSE(Shown(c.panel));
+        downloader->isDownloading = false;
+    }
+}
+
+TEST_F(DownloadManagerUITest, LongPressOpensTheDeletePanelAndNotTheModule) {
+    PlayerPrefs::SetInt("dinosaur", 1);
+    OpenScreen();
+    SetModuleList("1.7.1");
+    GameObject* icon = Find(kTiles + "Module_dinosaur/Icon");
+    Vector2 at = EventSystem::ScreenCenterOf(icon);
+
+    TouchDown(0, at);
+    StepSeconds(1.2);
+    TouchUp(0, at);
+    StepSeconds(1.5);
+    EXPECT_TRUE(Shown("Canvas/DeleteModulePanel"));
+    EXPECT_EQ(FindObjectOfType<SMTransition>(), nullptr);
+
+    Tap("Canvas/DeleteModulePanel/Panel/deleteButton");
+    EXPECT_FALSE(Tile("dinosaur")->isLongPressed);
+    EXPECT_FALSE(Shown("Canvas/DeleteModulePanel"));
+    EXPECT_FALSE(ModuleDownloader::IsCategoryDownloaded("dinosaur"));
+    EXPECT_TRUE(Shown(kTiles + "Module_dinosaur/Icon/DownloadIcon"));
+    EXPECT_FALSE(Shown(kTiles + "Module_dinosaur/Downloaded"));
+    EXPECT_FLOAT_EQ(Find(kTiles + "Module_dinosaur/Icon/ProgressMark")->GetComponent<Image>()->fillAmount(),
+                    1);
+}
+
+TEST_F(DownloadManagerUITest, LongPressOnADownloadingTileDoesNothing) {
+    PlayerPrefs::SetInt("dinosaur", 1);
+    OpenScreen();
+    Tile("dinosaur")->SetStateDownloading();
+    Vector2 at = EventSystem::ScreenCenterOf(Find(kTiles + "Module_dinosaur/Icon"));
+    TouchDown(0, at);
+    StepSeconds(1.2);
+    TouchUp(0, at);
+    StepSeconds(0.5);
+    EXPECT_FALSE(Shown("Canvas/DeleteModulePanel"));
+    EXPECT_EQ(FindObjectOfType<SMTransition>(), nullptr);
+}
+
+TEST_F(DownloadManagerUITest, TilesOpenTheirModules) {
+    PlayerPrefs::SetInt("dinosaur", 1);
+    OpenScreen();
+    SetModuleList("1.7.1");
+
+    // The native tile looks downloaded without a flag and opens its scene by name alone.
+    EXPECT_TRUE(Shown(kTiles + "Module_ourplanet/Downloaded"));
+    Tap(kTiles + "Module_ourplanet/Icon");
+    auto* fade = FindObjectOfType<SMFadeTransition>();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->screenId, "OurPlanet");
+    EXPECT_EQ(FindObjectOfType<SMFadeTransitionAB>(), nullptr);
+    Object::DestroyImmediate(fade->gameObject());
+
+    Tap(kTiles + "Module_dinosaur/Icon");
+    auto* fromBundle = FindObjectOfType<SMFadeTransitionAB>();
+    ASSERT_NE(fromBundle, nullptr);
+    EXPECT_EQ(fromBundle->assetBundleName, "dinosaur-scene");
+    EXPECT_EQ(fromBundle->screenId, "Dinosaur");
+}
+
+TEST_F(DownloadManagerUITest, BackWithoutABackEntryGoesToStart) {
+    OpenScreen();
+    Tap("Canvas/Header/Back");
+    auto* fade = FindObjectOfType<SMFadeTransition>();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->screenId, "Start");
+}
+
+}  // namespace
