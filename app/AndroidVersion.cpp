@@ -1,9 +1,9 @@
 #include "app/AndroidVersion.h"
 
-#include "framework/Debuger.h"
 #include "app/Utility.h"
 #include "app/VersionCheck.h"
 #include "framework/ButtonController.h"
+#include "framework/Debuger.h"
 #include "platform/device/DeviceService.h"
 #include "platform/net/WebRequest.h"
 #include "platform/prefs/PlayerPrefs.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "framework/Debuger.h"
 #include "app/GlobalScript.h"
 #include "app/Utility.h"
 #include "framework/ButtonController.h"
+#include "framework/Debuger.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "framework/Debuger.h"
 #include "app/PathManager.h"
+#include "framework/Debuger.h"
 
 GLOBE_REGISTER(DebugManager, [](auto& t) {
     t.Field("dm_OpenDebugOut", &DebugManager::dm_OpenDebugOut);

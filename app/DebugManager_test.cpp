@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/Debuger.h"
 #include "app/GlobalScript.h"
+#include "framework/Debuger.h"
 #include "platform/core/Debug.h"
 #include "testing/EngineFixture.h"
 

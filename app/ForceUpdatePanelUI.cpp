@@ -1,8 +1,8 @@
 #include "app/ForceUpdatePanelUI.h"
 
 #include "app/Constants.h"
-#include "framework/Debuger.h"
 #include "framework/ButtonController.h"
+#include "framework/Debuger.h"
 #include "platform/device/DeviceService.h"
 
 GLOBE_REGISTER(ForceUpdatePanelUI, [](auto& t) {

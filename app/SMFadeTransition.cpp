@@ -1,7 +1,7 @@
 #include "app/SMFadeTransition.h"
 
-#include "framework/Debuger.h"
 #include "app/SMTransitionUtils.h"
+#include "framework/Debuger.h"
 #include "platform/core/Debug.h"
 
 GLOBE_REGISTER(SMFadeTransition, [](auto& t) {

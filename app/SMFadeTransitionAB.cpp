@@ -1,8 +1,8 @@
 #include "app/SMFadeTransitionAB.h"
 
-#include "framework/Debuger.h"
 #include "app/SMTransitionUtils.h"
 #include "app/SceneListManager.h"
+#include "framework/Debuger.h"
 #include "platform/core/Debug.h"
 
 GLOBE_REGISTER(SMFadeTransitionAB, [](auto& t) {

@@ -3,12 +3,12 @@
 #include <stdexcept>
 
 #include "app/Constants.h"
-#include "framework/Debuger.h"
 #include "app/GlobalScript.h"
 #include "app/SMFadeTransition.h"
 #include "app/SMFadeTransitionAB.h"
 #include "app/Utility.h"
 #include "framework/AudioManager.h"
+#include "framework/Debuger.h"
 #include "platform/core/Application.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/core/Debug.h"

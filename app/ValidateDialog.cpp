@@ -1,7 +1,7 @@
 #include "app/ValidateDialog.h"
 
-#include "framework/Debuger.h"
 #include "framework/ButtonController.h"
+#include "framework/Debuger.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/device/DeviceService.h"

@@ -1,9 +1,9 @@
 #include "app/VersionUpdate.h"
 
-#include "framework/Debuger.h"
 #include "app/Utility.h"
 #include "app/VersionCheck.h"
 #include "framework/ButtonController.h"
+#include "framework/Debuger.h"
 #include "platform/device/DeviceService.h"
 #include "platform/net/WebRequest.h"
 

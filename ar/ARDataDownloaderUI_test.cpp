@@ -76,7 +76,6 @@ protected:
                (Shown(kCompleted) ? "completed" : "");
     }
 
-
     void PressDownload() {
         Click("OkToDownload");
         StepSeconds(0.3);  // the press animation runs before the handler
@@ -187,20 +186,23 @@ TEST_F(ARDataDownloaderUITest, DownloadsAndUnpacksWithTheBarBelow95PercentUntilT
 
     PressDownload();
     float highestBefore = 0;
-    ASSERT_TRUE(RunUntil([&] {
-        // Progress first: it is 1 only once the files are in place.
-        float bar = ui->Progress->fillAmount();
-        float progress = ui->currentProgress();
-        bool there = ARDataManager::IsSkuDataExists("M7001AR");
-        if (!there) highestBefore = std::max({highestBefore, bar, progress});
-        return Shown(kCompleted);
-    }, 30)) << PanelsShown()
-        << logs;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            // Progress first: it is 1 only once the files are in place.
+            float bar = ui->Progress->fillAmount();
+            float progress = ui->currentProgress();
+            bool there = ARDataManager::IsSkuDataExists("M7001AR");
+            if (!there) highestBefore = std::max({highestBefore, bar, progress});
+            return Shown(kCompleted);
+        },
+        30))
+        << PanelsShown() << logs;
     EXPECT_LE(highestBefore, 0.95f) << "the bar passed 95 % before the package was unpacked";
     EXPECT_EQ(PanelsShown(), "completed");
     EXPECT_FLOAT_EQ(ui->currentProgress(), 1);
     EXPECT_TRUE(ARDataManager::IsSkuDataExists("M7001AR"));
-    EXPECT_EQ(fs::file_size(ARDataManager::GetSkuDataSetPath("M7001AR")), SampleDataset(1 << 20).features.size());
+    EXPECT_EQ(fs::file_size(ARDataManager::GetSkuDataSetPath("M7001AR")),
+              SampleDataset(1 << 20).features.size());
     EXPECT_FALSE(fs::exists(ARDataManager::GetPackageDownloadPath("M7001AR"))) << "the package file goes";
     EXPECT_EQ(server.FileRequests(), std::vector<std::string>{"QKAR/Data/M7001AR.k"});
 }
@@ -269,14 +271,17 @@ TEST_F(ARDataDownloaderUITest, APackageWithUnusableFilesIsNotTakenAsTheEdition) 
         const char* error;
     } cases[] = {
         {"all empty", MakePackage({TestSection{}, TestSection{}, TestSection{}}), "app.json is not JSON"},
-        {"placement data not JSON", MakePackage({TestSection{Bytes("items"), 1}, TestSection{Bytes(dataset.xml), 2},
-                                                 TestSection{dataset.features, 3}}),
+        {"placement data not JSON",
+         MakePackage({TestSection{Bytes("items"), 1}, TestSection{Bytes(dataset.xml), 2},
+                      TestSection{dataset.features, 3}}),
          "app.json is not JSON"},
-        {"description not XML", MakePackage({TestSection{json, 1}, TestSection{Bytes("<Tracking"), 2},
-                                             TestSection{dataset.features, 3}}),
+        {"description not XML",
+         MakePackage(
+             {TestSection{json, 1}, TestSection{Bytes("<Tracking"), 2}, TestSection{dataset.features, 3}}),
          "app.xml"},
         {"feature file empty",
-         MakePackage({TestSection{json, 1}, TestSection{Bytes(dataset.xml), 2}, TestSection{{}, 3}}), "app.dat"},
+         MakePackage({TestSection{json, 1}, TestSection{Bytes(dataset.xml), 2}, TestSection{{}, 3}}),
+         "app.dat"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,8 +291,9 @@ TEST_F(ARDataDownloaderUITest, APackageWithUnusableFilesIsNotTakenAsTheEdition) 
         PressDownload();
         ASSERT_TRUE(RunUntil([&] { return Shown(kHome) && MessageText() != ""; })) << PanelsShown();
         EXPECT_EQ(MessageText(), ARDataDownloaderUI::failedMessage);
-        EXPECT_NE(logs.find("cannot be unpacked: " + dataDir + "/.M7006AR/" + std::string(c.error).substr(0, 8)),
-                  std::string::npos)
+        EXPECT_NE(
+            logs.find("cannot be unpacked: " + dataDir + "/.M7006AR/" + std::string(c.error).substr(0, 8)),
+            std::string::npos)
             << logs;
         EXPECT_NE(logs.find(c.error), std::string::npos) << logs;
         EXPECT_FALSE(ARDataManager::IsSkuDataExists("M7006AR"));
@@ -327,9 +333,12 @@ TEST_F(ARDataDownloaderUITest, TheCloseButtonAndTheBackKeyLeaveAtAnyPointBeforeT
         Stage stage;
         bool backKey;
     } cases[] = {
-        {"home, button", Stage::Home, false},          {"home, back key", Stage::Home, true},
-        {"downloading, button", Stage::Downloading, false}, {"downloading, back key", Stage::Downloading, true},
-        {"failed, button", Stage::Failed, false},      {"failed, back key", Stage::Failed, true},
+        {"home, button", Stage::Home, false},
+        {"home, back key", Stage::Home, true},
+        {"downloading, button", Stage::Downloading, false},
+        {"downloading, back key", Stage::Downloading, true},
+        {"failed, button", Stage::Failed, false},
+        {"failed, back key", Stage::Failed, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -361,7 +370,8 @@ TEST_F(ARDataDownloaderUITest, TheCloseButtonAndTheBackKeyLeaveAtAnyPointBeforeT
         EXPECT_FALSE(ARDataDownloaderUI::OnUIComplete());
         EXPECT_FALSE(PlayerPrefs::HasKey(Constants::EARTHTYPE));
         // The stopped transfer lets go of its file on the network thread.
-        EXPECT_TRUE(RunUntil([&] { return !fs::exists(ARDataManager::GetPackageDownloadPath("M7007AR")); }, 5));
+        EXPECT_TRUE(
+            RunUntil([&] { return !fs::exists(ARDataManager::GetPackageDownloadPath("M7007AR")); }, 5));
         std::vector<std::string> left;
         for (const auto& e : fs::directory_iterator(dataDir)) left.push_back(e.path().filename().string());
         EXPECT_EQ(left, std::vector<std::string>{"globe.conf"}) << "no edition folder, no package file";

@@ -84,9 +84,9 @@ TEST_F(ARDataManagerTest, EachEditionHasAHiddenFolderInTheDataFolder) {
 
 // Only letters, digits, "-" and "_": a code names one folder and goes into a request path as it is.
 TEST_F(ARDataManagerTest, CodesWithAnyOtherCharacterAreRefused) {
-    const std::string refused[] = {"",     "/",    "\\",   ".",       "..",        "../x",
-                                   "a/b",  "a\\b", "/etc", ".x",      "a..b",      "M7001AR.k",
-                                   "a b",  "a?b",  "a#b",  "%2e%2e", "M7001AR\n", std::string("a\0b", 3),
+    const std::string refused[] = {"",    "/",    "\\",   ".",      "..",        "../x",
+                                   "a/b", "a\\b", "/etc", ".x",     "a..b",      "M7001AR.k",
+                                   "a b", "a?b",  "a#b",  "%2e%2e", "M7001AR\n", std::string("a\0b", 3),
                                    "球"};
     // A file where a refused code would point, so that nothing can count it as data.
     fs::create_directories(dataDir);
@@ -158,8 +158,8 @@ TEST_F(ARDataManagerTest, OnlyParsingPlacementDataAndAWellFormedDatasetPassTheCh
         {"description naming another file", json, renamed, dat, "other.dat"},
         {"empty feature file", json, dataset.xml, "", "app.dat"},
         {"feature file short by a byte", json, dataset.xml, dat.substr(0, dat.size() - 1), "app.dat"},
-        {"feature file of another dataset", json, dataset.xml,
-         std::string(other.begin(), other.end()), "app.dat"},
+        {"feature file of another dataset", json, dataset.xml, std::string(other.begin(), other.end()),
+         "app.dat"},
     };
     const std::string folder = dataDir + "/.M7001AR";
     for (Case& c : cases) {

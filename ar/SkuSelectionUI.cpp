@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "app/Constants.h"
-#include "framework/Debuger.h"
 #include "app/SceneListManager.h"
 #include "ar/ARDataDownloaderUI.h"
 #include "ar/ARDataManager.h"
 #include "framework/ButtonController.h"
+#include "framework/Debuger.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"

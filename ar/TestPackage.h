@@ -49,8 +49,9 @@ inline TestDataset SampleDataset(size_t points = 2) {
     const size_t perTarget = 65536;
     const size_t targets = points == 0 ? 1 : (points + perTarget - 1) / perTarget;
     TestDataset d;
-    d.xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrackingDataset version=\"1\" dataFile=\"app.dat\">\n"
-            "  <Tracking>\n";
+    d.xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrackingDataset version=\"1\" dataFile=\"app.dat\">\n"
+        "  <Tracking>\n";
     d.features = Bytes("GTDS");
     AppendInt32LE(d.features, 1);
     AppendInt32LE(d.features, static_cast<int32_t>(targets));
@@ -75,7 +76,7 @@ inline TestDataset SampleDataset(size_t points = 2) {
 inline std::vector<uint8_t> SamplePackage(size_t points = 2) {
     TestDataset dataset = SampleDataset(points);
     return MakePackage(
-        {TestSection{Bytes(R"({"items":[{"module":"Countries","trackerName":"Earth_0","scale":1.5}]})"), 0x5A},
-         TestSection{Bytes(dataset.xml), 0xC3},
-         TestSection{dataset.features, 0x7F}});
+        {TestSection{Bytes(R"({"items":[{"module":"Countries","trackerName":"Earth_0","scale":1.5}]})"),
+                     0x5A},
+         TestSection{Bytes(dataset.xml), 0xC3}, TestSection{dataset.features, 0x7F}});
 }

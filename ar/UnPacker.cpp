@@ -128,7 +128,8 @@ bool UnpackFrom(uint64_t total, const ReadAt& read, const std::string& saveFolde
     }
     if (check && !check(staging, why)) {
         // Named after the edition's folder: the staging folder is gone by the time anyone reads it.
-        for (size_t at = why.find(staging); at != std::string::npos; at = why.find(staging, at + folder.size()))
+        for (size_t at = why.find(staging); at != std::string::npos;
+             at = why.find(staging, at + folder.size()))
             why.replace(at, staging.size(), folder);
         return discard(why);
     }
@@ -172,7 +173,6 @@ void UnPacker::UnPackBytes(std::vector<uint8_t>& bytes, uint8_t flag) {
     for (uint8_t& b : bytes) b ^= flag;
 }
 
-
 bool UnPacker::ReadSections(const uint8_t* data, size_t size, std::array<Section, 3>& sections,
                             std::string& error) {
     ReadAt read = [data](uint64_t offset, uint8_t* out, size_t n) {
@@ -182,8 +182,8 @@ bool UnPacker::ReadSections(const uint8_t* data, size_t size, std::array<Section
     return ReadSectionsFrom(size, read, sections, error);
 }
 
-bool UnPacker::Unpack(const std::vector<uint8_t>& pkgBytes, const std::string& saveFolder,
-                      std::string* error, const Check& check) {
+bool UnPacker::Unpack(const std::vector<uint8_t>& pkgBytes, const std::string& saveFolder, std::string* error,
+                      const Check& check) {
     ReadAt read = [&pkgBytes](uint64_t offset, uint8_t* out, size_t n) {
         std::memcpy(out, pkgBytes.data() + offset, n);
         return true;
@@ -191,8 +191,8 @@ bool UnPacker::Unpack(const std::vector<uint8_t>& pkgBytes, const std::string& s
     return UnpackFrom(pkgBytes.size(), read, saveFolder, error, check);
 }
 
-bool UnPacker::UnpackFile(const std::string& packagePath, const std::string& saveFolder,
-                          std::string* error, const Check& check) {
+bool UnPacker::UnpackFile(const std::string& packagePath, const std::string& saveFolder, std::string* error,
+                          const Check& check) {
     std::ifstream in(packagePath, std::ios::binary);
     std::error_code ec;
     const uint64_t size = fs::file_size(packagePath, ec);

@@ -23,7 +23,8 @@ namespace {
 
 constexpr size_t kMiB = 1024 * 1024;
 constexpr int kAssets = 200;  // 200 assets of 1 MiB: a 200 MB bundle
-const std::string kBundlePath = (std::filesystem::temp_directory_path() / "globe-bench-200mb.bundle").string();
+const std::string kBundlePath =
+    (std::filesystem::temp_directory_path() / "globe-bench-200mb.bundle").string();
 
 std::string Block(size_t n, unsigned seed) {
     std::string s(n, '\0');
@@ -47,7 +48,8 @@ bool EnsureBundle() {
     static bool made = [] {
         BundleWriter writer("bench200");
         for (int i = 0; i < kAssets; ++i)
-            writer.AddAsset("asset" + std::to_string(i), BundleAssetKind::Bytes, Block(kMiB, static_cast<unsigned>(i)));
+            writer.AddAsset("asset" + std::to_string(i), BundleAssetKind::Bytes,
+                            Block(kMiB, static_cast<unsigned>(i)));
         std::string error;
         if (!writer.Write(kBundlePath, error)) {
             std::fprintf(stderr, "bundle: %s\n", error.c_str());

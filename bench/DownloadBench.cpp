@@ -106,7 +106,8 @@ void BM_DownloadLoopback(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ours += std::chrono::duration<double>(SteadyClock::now() - start).count();
-        if (request->result() != WebRequest::Result::Success || request->downloadedBytes() != fixture.bundleSize ||
+        if (request->result() != WebRequest::Result::Success ||
+            request->downloadedBytes() != fixture.bundleSize ||
             (!toNull && fs::file_size(target) != fixture.bundleSize)) {
             state.SkipWithError(("download failed: " + request->error()).c_str());
             return;

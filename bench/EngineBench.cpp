@@ -51,7 +51,8 @@ void BM_BareVirtualLoop(benchmark::State& state) {
     ManualClock* clock = nullptr;
     auto engine = MakeEngine(clock);
     std::vector<Component*> list;
-    for (int i = 0; i < state.range(0); ++i) list.push_back(GameObject::Create("o")->AddComponent<EmptyUpdate>());
+    for (int i = 0; i < state.range(0); ++i)
+        list.push_back(GameObject::Create("o")->AddComponent<EmptyUpdate>());
     for (auto _ : state)
         for (Component* c : list) c->Update();
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -93,8 +94,9 @@ std::shared_ptr<TemplateAsset> MakeTemplate(int objects) {
                                        {"components", {{{"type", "Camera"}, {"depth", i}}}}});
         rows.push_back(row);
     }
-    nlohmann::json doc = {{"template", "Bench/List"},
-                          {"objects", {{{"name", "List"}, {"rect", {{"size", {400, 400}}}}, {"children", rows}}}}};
+    nlohmann::json doc = {
+        {"template", "Bench/List"},
+        {"objects", {{{"name", "List"}, {"rect", {{"size", {400, 400}}}}, {"children", rows}}}}};
     std::string error;
     auto t = TemplateAsset::FromJson(doc, "Bench/List", error);
     if (!t) std::fprintf(stderr, "template: %s\n", error.c_str());

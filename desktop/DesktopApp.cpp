@@ -300,12 +300,14 @@ int RunDesktop(const DesktopOptions& o, std::ostream& out, std::ostream& err) {
     app.set_log(&out);
     out << "globe: renderer " << app.RendererString() << "\n";
 
-    ScenarioRunner runner(app.engine(), [&app] { app.Step(); }, out);
+    ScenarioRunner runner(
+        app.engine(), [&app] { app.Step(); }, out);
     AddDesktopVerbs(runner, app);
     if (int code = OpenScenarioRun(runner, o, scriptText, err)) return code;
     if (o.debugLog) DebugLogOverlay::PlaceManager();
 
-    int code = RunScenarioOrFrames(runner, o, [&app] { return app.framesDrawn(); }, out, err);
+    int code = RunScenarioOrFrames(
+        runner, o, [&app] { return app.framesDrawn(); }, out, err);
     if (code < 0) {
         code = 0;
         while (app.running()) app.Step();

@@ -62,12 +62,13 @@ TEST(BuiltinDocumentTypes, EveryTypeNamedByABuiltinDocumentIsRegisteredInGlobe) 
         CollectTypes(doc, types);
         if (!types.empty()) ++documents;
         for (const std::string& type : types)
-            EXPECT_TRUE(registered.count(type)) << entry.path() << " names " << type
-                                                << ", which globe does not register";
+            EXPECT_TRUE(registered.count(type))
+                << entry.path() << " names " << type << ", which globe does not register";
         named.insert(types.begin(), types.end());
     }
     EXPECT_GT(documents, 0);
     // The documents reach every layer, so their types come from several libraries.
-    for (const char* type : {"Canvas", "Image", "ButtonController", "DownloadManagerUI", "SkuSelectionUI", "StartUI"})
+    for (const char* type :
+         {"Canvas", "Image", "ButtonController", "DownloadManagerUI", "SkuSelectionUI", "StartUI"})
         EXPECT_TRUE(named.count(type)) << "no built-in document names " << type;
 }

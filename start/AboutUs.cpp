@@ -1,11 +1,11 @@
 #include "start/AboutUs.h"
 
 #include "app/Constants.h"
-#include "framework/Debuger.h"
 #include "app/SceneListManager.h"
 #include "app/ServiceSettings.h"
 #include "app/ValidateDialog.h"
 #include "framework/ButtonController.h"
+#include "framework/Debuger.h"
 #include "platform/core/GameObject.h"
 #include "platform/device/DeviceService.h"
 

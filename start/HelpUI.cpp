@@ -1,8 +1,8 @@
 #include "start/HelpUI.h"
 
-#include "framework/Debuger.h"
 #include "app/SceneListManager.h"
 #include "framework/ButtonController.h"
+#include "framework/Debuger.h"
 #include "platform/core/GameObject.h"
 
 GLOBE_REGISTER(HelpUI, nullptr);

@@ -47,5 +47,4 @@ protected:
         StepFrames(1);
         return !transition;
     }
-
 };

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "app/Constants.h"
-#include "framework/Debuger.h"
 #include "app/GlobalScript.h"
 #include "app/SceneListManager.h"
 #include "app/Utility.h"
@@ -13,6 +12,7 @@
 #include "ar/SkuSelectionUI.h"
 #include "content/downloads/ModuleDownloader.h"
 #include "framework/ButtonController.h"
+#include "framework/Debuger.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
 #include "platform/prefs/PlayerPrefs.h"

@@ -1,23 +1,23 @@
 // The start screen as built from resources/scenes/Start.json.
 #include "start/StartUI.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "app/Constants.h"
 #include "app/GlobalScript.h"
 #include "app/SMFadeTransitionAB.h"
 #include "app/SceneListManager.h"
 #include "app/VersionUpdate.h"
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "ar/ARDataDownloaderUI.h"
 #include "ar/ARDataManager.h"
+#include "ar/SkuSelectionUI.h"
 #include "ar/TestPackage.h"
 #include "ar/UnPacker.h"
 #include "platform/core/Application.h"
-#include "ar/SkuSelectionUI.h"
 #include "platform/core/RectTransform.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Image.h"

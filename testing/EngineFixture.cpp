@@ -60,14 +60,18 @@ void EngineFixture::StepFrames(int n) {
     }
 }
 
-void EngineFixture::StepSeconds(double seconds) { StepFrames(static_cast<int>(std::ceil(seconds / kFrame - 1e-9))); }
+void EngineFixture::StepSeconds(double seconds) {
+    StepFrames(static_cast<int>(std::ceil(seconds / kFrame - 1e-9)));
+}
 
 void EngineFixture::LoadScene(const std::string& name) {
     std::string error;
     ASSERT_TRUE(SceneManager::LoadSceneImmediate(name, LoadSceneMode::Single, &error)) << error;
 }
 
-GameObject* EngineFixture::Find(const std::string& pathOrName) { return FindScenarioObject(pathOrName, false); }
+GameObject* EngineFixture::Find(const std::string& pathOrName) {
+    return FindScenarioObject(pathOrName, false);
+}
 
 void EngineFixture::Click(const std::string& pathOrName) {
     GameObject* go = FindScenarioObject(pathOrName, true);
@@ -81,13 +85,23 @@ void EngineFixture::Click(GameObject* target) {
     ASSERT_EQ(why, "") << target->transform()->GetPath();
 }
 
-void EngineFixture::Drag(Vector2 from, Vector2 to, float seconds) { ::Drag(from, to, seconds, [this] { StepFrames(1); }); }
+void EngineFixture::Drag(Vector2 from, Vector2 to, float seconds) {
+    ::Drag(from, to, seconds, [this] { StepFrames(1); });
+}
 
-void EngineFixture::TouchDown(int finger, Vector2 at) { InputDevice::Get().TouchDown(finger, at); }
-void EngineFixture::TouchMove(int finger, Vector2 at) { InputDevice::Get().TouchMove(finger, at); }
-void EngineFixture::TouchUp(int finger, Vector2 at) { InputDevice::Get().TouchUp(finger, at); }
+void EngineFixture::TouchDown(int finger, Vector2 at) {
+    InputDevice::Get().TouchDown(finger, at);
+}
+void EngineFixture::TouchMove(int finger, Vector2 at) {
+    InputDevice::Get().TouchMove(finger, at);
+}
+void EngineFixture::TouchUp(int finger, Vector2 at) {
+    InputDevice::Get().TouchUp(finger, at);
+}
 
-void EngineFixture::PressKey(KeyCode key) { ::PressKey(key, [this] { StepFrames(1); }); }
+void EngineFixture::PressKey(KeyCode key) {
+    ::PressKey(key, [this] { StepFrames(1); });
+}
 
 bool EngineFixture::RunUntil(const std::function<bool()>& condition, double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -98,7 +98,8 @@ public:
                     return sink.write(reinterpret_cast<const char*>(block.data()), block.size());
                 });
         });
-        m_server.Get(R"(/drip/(\d+)/(\d+)(/.*)?)", [this](const httplib::Request& req, httplib::Response& res) {
+        m_server.Get(R"(/drip/(\d+)/(\d+)(/.*)?)", [this](const httplib::Request& req,
+                                                          httplib::Response& res) {
             size_t n = std::stoul(req.matches[1]);
             auto every = std::chrono::milliseconds(std::stoul(req.matches[2]));
             res.set_content_provider(

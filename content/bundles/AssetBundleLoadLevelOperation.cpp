@@ -1,7 +1,7 @@
 #include "content/bundles/AssetBundleLoadLevelOperation.h"
 
-#include "framework/Debuger.h"
 #include "content/bundles/AssetBundleManager.h"
+#include "framework/Debuger.h"
 
 namespace AssetBundles {
 

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "content/LogMode.h"
 #include "content/bundles/AssetBundleLoadAssetOperation.h"
 #include "content/bundles/AssetBundleLoadOperation.h"
 #include "content/bundles/LoadedAssetBundle.h"
-#include "content/LogMode.h"
 #include "platform/bundle/Hash128.h"
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRegistry.h"

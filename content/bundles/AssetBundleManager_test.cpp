@@ -10,14 +10,14 @@
 #include <thread>
 
 #include "app/Constants.h"
-#include "content/cache/ABCache.h"
+#include "content/ServedContentTree.h"
+#include "content/Utility.h"
 #include "content/bundles/ABHashManifest.h"
 #include "content/bundles/AssetBundleLoadLevelOperation.h"
 #include "content/bundles/AssetBundleLoadManifestOperation.h"
-#include "content/downloads/FileDownloadOperation.h"
-#include "content/ServedContentTree.h"
 #include "content/bundles/StallTimeout.h"
-#include "content/Utility.h"
+#include "content/cache/ABCache.h"
+#include "content/downloads/FileDownloadOperation.h"
 #include "content/downloads/WebRequesetHelper.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/AssetBundleManifest.h"

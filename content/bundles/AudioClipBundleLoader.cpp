@@ -8,6 +8,6 @@ void RegisterAudioClipBundleLoader() {
     AudioController::RegisterBundleClipLoader(
         [](std::string bundle, std::string clip, std::function<void(std::shared_ptr<AudioClip>)> done) {
             return Utilities::LoadAssetAsyncFromAssetBundle<AudioClip>(std::move(bundle), std::move(clip),
-                                                                        std::move(done), true);
+                                                                       std::move(done), true);
         });
 }

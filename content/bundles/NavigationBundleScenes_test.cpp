@@ -9,9 +9,9 @@
 #include "app/NavigationFixture.h"
 #include "app/SMFadeTransitionAB.h"
 #include "app/SceneListManager.h"
+#include "content/ServedContentTree.h"
 #include "content/bundles/AssetBundleLoadManifestOperation.h"
 #include "content/bundles/AssetBundleManager.h"
-#include "content/ServedContentTree.h"
 #include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/Hash128.h"
@@ -43,7 +43,6 @@ protected:
         std::string error;
         ASSERT_TRUE(writer.Write(platformDir + "/" + name, error)) << error;
     }
-
 };
 
 TEST_F(NavigationBundleScenesTest, BundleSceneKeyLoadsTheSceneBehindTheCover) {

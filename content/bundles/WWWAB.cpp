@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "app/Constants.h"
-#include "framework/Debuger.h"
-#include "content/cache/ABCache.h"
 #include "content/bundles/StallTimeout.h"
+#include "content/cache/ABCache.h"
+#include "framework/Debuger.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/core/Debug.h"
 #include "platform/net/NetTransfer.h"

@@ -30,8 +30,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "content/cache/ABFile.h"
 #include "content/bundles/AssetBundleState.h"
+#include "content/cache/ABFile.h"
 #include "platform/bundle/Hash128.h"
 #include "platform/core/Engine.h"
 

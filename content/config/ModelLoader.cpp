@@ -1,7 +1,7 @@
 #include "content/config/ModelLoader.h"
 
-#include "framework/Debuger.h"
 #include "content/Utilities.h"
+#include "framework/Debuger.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/resources/Instantiate.h"

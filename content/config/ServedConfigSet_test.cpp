@@ -10,12 +10,12 @@
 #include <string>
 #include <thread>
 
-#include "content/cache/ABCache.h"
-#include "content/bundles/AssetBundleLoadManifestOperation.h"
-#include "content/bundles/AssetBundleManager.h"
-#include "content/config/CountrySetXml.h"
 #include "content/ServedContentTree.h"
 #include "content/Utilities.h"
+#include "content/bundles/AssetBundleLoadManifestOperation.h"
+#include "content/bundles/AssetBundleManager.h"
+#include "content/cache/ABCache.h"
+#include "content/config/CountrySetXml.h"
 #include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/core/GameObject.h"
@@ -72,7 +72,6 @@ protected:
         WriteManifest({{bundle}});
     }
 
-
     void Initialize() {
         AssetBundleManager::SetSourceAssetBundleURL(Base());
         auto operation = AssetBundleManager::Initialize();
@@ -101,7 +100,6 @@ protected:
         return std::any_of(recent.begin(), recent.end(),
                            [&](const std::string& line) { return line.find(part) != std::string::npos; });
     }
-
 };
 
 TEST_F(ServedConfigSetTest, RecordsComeOutOfTheServedBundleAsWritten) {

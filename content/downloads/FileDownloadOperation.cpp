@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "app/Constants.h"
-#include "framework/Debuger.h"
-#include "content/cache/ABCache.h"
 #include "content/bundles/WWWAB.h"
+#include "content/cache/ABCache.h"
+#include "framework/Debuger.h"
 #include "platform/net/DownloadHandlerFile.h"
 #include "platform/net/WebRequest.h"
 

@@ -19,13 +19,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ServiceSettings.h"
-#include "content/cache/ABCache.h"
 #include "content/bundles/AssetBundleManager.h"
+#include "content/cache/ABCache.h"
 #include "content/config/CategoryType.h"
 #include "content/screens/DownloadManagerUI.h"
 #include "content/screens/ModuleItem.h"
-#include "platform/core/Asset.h"
 #include "platform/bundle/Hash128.h"
+#include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/device/DeviceService.h"
@@ -126,7 +126,6 @@ protected:
         ServiceSettings::Current().Reload();
         ASSERT_EQ(ServiceSettings::Current().contentUrl(), base);
     }
-
 
     // Creates the downloader and waits until its start-up has loaded a module list.
     ModuleDownloader* StartDownloader() {

@@ -1,7 +1,7 @@
 #include "content/screens/DeleteModuleUI.h"
 
-#include "framework/Debuger.h"
 #include "framework/ButtonController.h"
+#include "framework/Debuger.h"
 #include "platform/core/GameObject.h"
 
 GLOBE_REGISTER(DeleteModuleUI, [](auto& t) {

@@ -1,11 +1,11 @@
 #include "content/screens/DownloadManagerUI.h"
 
 #include "app/SceneListManager.h"
+#include "content/downloads/ModuleDownloader.h"
 #include "content/screens/DeleteModuleUI.h"
 #include "content/screens/DownloadPanelUI.h"
 #include "content/screens/ErrorPanel.h"
 #include "content/screens/HasNewPanelUI.h"
-#include "content/downloads/ModuleDownloader.h"
 #include "framework/ButtonController.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Text.h"

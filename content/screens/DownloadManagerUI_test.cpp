@@ -40,7 +40,6 @@ protected:
         ServiceSettings::Current().Reload();
     }
 
-
     // The downloader as the first scene leaves it, then the screen, whose start-up is over once it
     // has written the counter.
     void OpenScreen() {

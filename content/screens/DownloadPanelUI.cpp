@@ -1,8 +1,8 @@
 #include "content/screens/DownloadPanelUI.h"
 
-#include "framework/Debuger.h"
 #include "content/Utilities.h"
 #include "framework/ButtonController.h"
+#include "framework/Debuger.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

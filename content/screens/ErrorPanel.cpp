@@ -1,7 +1,7 @@
 #include "content/screens/ErrorPanel.h"
 
-#include "framework/Debuger.h"
 #include "framework/ButtonController.h"
+#include "framework/Debuger.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Text.h"
 

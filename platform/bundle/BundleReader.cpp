@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
+#include <zstd.h>
 #include "platform/bundle/FastHash.h"
 #include "platform/core/AsciiCase.h"
-#include <zstd.h>
 
 namespace {
 

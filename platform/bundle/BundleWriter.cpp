@@ -4,11 +4,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include <zstd.h>
 #include "platform/bundle/FastHash.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/WholeFile.h"
-#include <zstd.h>
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,20 @@
 #include "platform/core/Rect.h"
 #include "platform/core/Vector.h"
 
-enum class AssetKind { Text, Texture, Sprite, Material, Mesh, Font, Audio, Template, Scene, Bytes, Video, Any };
+enum class AssetKind {
+    Text,
+    Texture,
+    Sprite,
+    Material,
+    Mesh,
+    Font,
+    Audio,
+    Template,
+    Scene,
+    Bytes,
+    Video,
+    Any
+};
 
 const char* AssetKindName(AssetKind kind);
 
@@ -60,8 +73,8 @@ class Sprite : public Asset {
 public:
     static constexpr AssetKind kKind = AssetKind::Sprite;
     AssetKind Kind() const override { return kKind; }
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
-                                          float pixelsPerUnit = 100.0f);
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect,
+                                          Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
     std::shared_ptr<Texture2D> texture;
     Rect rect;
     Vector2 pivot{0.5f, 0.5f};

@@ -2,8 +2,9 @@
 // The registry of component types that documents may name, with the settings each type reads.
 //
 // In the class:      GLOBE_COMPONENT(StartUI)
-// In its .cpp file:  GLOBE_REGISTER(StartUI, [](auto& t) { t.Field("selectEarthButton", &StartUI::selectEarthButton); });
-// In its library's type list (e.g. start/RegisterStartTypes.cpp):  X(StartUI)
+// In its .cpp file:  GLOBE_REGISTER(StartUI, [](auto& t) { t.Field("selectEarthButton",
+// &StartUI::selectEarthButton); }); In its library's type list (e.g. start/RegisterStartTypes.cpp):
+// X(StartUI)
 //
 // GLOBE_REGISTER defines the type's registration function; nothing runs before a library's
 // Register...Types() function calls it, which the engine start does for every library the program
@@ -69,7 +70,8 @@ public:
 
     // A setting reached through accessors rather than a member.
     template <class F>
-    ComponentTypeBuilder& Property(const char* name, std::function<F(const T&)> get, std::function<void(T&, const F&)> set) {
+    ComponentTypeBuilder& Property(const char* name, std::function<F(const T&)> get,
+                                   std::function<void(T&, const F&)> set) {
         m_info.fields.push_back(FieldInfo{
             name,
             [set](Component& c, const nlohmann::json& j, DocumentContext& ctx) {
@@ -83,11 +85,14 @@ public:
     }
 
     // A setting whose reading needs the document (e.g. a reference that resolves later).
-    ComponentTypeBuilder& Custom(const char* name, std::function<bool(T&, const nlohmann::json&, DocumentContext&)> read,
+    ComponentTypeBuilder& Custom(const char* name,
+                                 std::function<bool(T&, const nlohmann::json&, DocumentContext&)> read,
                                  std::function<nlohmann::json(const T&)> write = nullptr) {
         FieldInfo f;
         f.name = name;
-        f.read = [read](Component& c, const nlohmann::json& j, DocumentContext& ctx) { return read(static_cast<T&>(c), j, ctx); };
+        f.read = [read](Component& c, const nlohmann::json& j, DocumentContext& ctx) {
+            return read(static_cast<T&>(c), j, ctx);
+        };
         if (write) f.write = [write](const Component& c) { return write(static_cast<const T&>(c)); };
         m_info.fields.push_back(std::move(f));
         return *this;
@@ -109,13 +114,17 @@ bool RegisterComponentType(const char* name, const std::function<void(ComponentT
 }
 
 #define GLOBE_COMPONENT(Type) \
-public:                       \
-    const char* TypeName() const override { return #Type; }
+public: \
+    const char* TypeName() const override { \
+        return #Type; \
+    }
 
 // C linkage gives the function one name whatever namespace the type lives in, so a library's type
 // list can declare it at file scope.
 #define GLOBE_REGISTER(Type, ...) \
-    extern "C" void GlobeRegister_##Type() { RegisterComponentType<Type>(#Type, __VA_ARGS__); }
+    extern "C" void GlobeRegister_##Type() { \
+        RegisterComponentType<Type>(#Type, __VA_ARGS__); \
+    }
 
 // For a library's type list:  #define MY_TYPES(X) X(Canvas) X(Text)
 //                             MY_TYPES(GLOBE_DECLARE_TYPE)

@@ -20,7 +20,8 @@ public:
 };
 
 struct LogState {
-    using Handler = std::function<void(const std::string& message, const std::string& stackTrace, LogType type)>;
+    using Handler =
+        std::function<void(const std::string& message, const std::string& stackTrace, LogType type)>;
     bool enabled = true;
     bool echo = false;  // copy messages to standard error
     std::vector<std::pair<int, Handler>> handlers;
@@ -32,5 +33,7 @@ struct LogState {
         handlers.emplace_back(nextHandlerId, std::move(h));
         return nextHandlerId++;
     }
-    void Unsubscribe(int id) { std::erase_if(handlers, [id](auto& p) { return p.first == id; }); }
+    void Unsubscribe(int id) {
+        std::erase_if(handlers, [id](auto& p) { return p.first == id; });
+    }
 };

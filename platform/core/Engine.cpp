@@ -17,7 +17,9 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 Engine::Engine(EngineConfig config, std::unique_ptr<Clock> clock)
     : m_config(std::move(config)), m_clock(clock ? std::move(clock) : std::make_unique<RealClock>()) {
@@ -325,37 +327,77 @@ void Object::DontDestroyOnLoad(Object* obj) {
 
 // --- Time, Screen, Application: views of the current engine ---
 
-float Time::deltaTime() { return Engine::Current().TimeData().deltaTime; }
-float Time::unscaledDeltaTime() { return Engine::Current().TimeData().unscaledDeltaTime; }
-float Time::time() { return static_cast<float>(Engine::Current().TimeData().time); }
-float Time::unscaledTime() { return static_cast<float>(Engine::Current().TimeData().unscaledTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(Engine::Current().RealNow()); }
-int Time::frameCount() { return Engine::Current().TimeData().frameCount; }
-float Time::timeScale() { return Engine::Current().TimeData().timeScale; }
-void Time::set_timeScale(float s) { Engine::Current().TimeData().timeScale = s < 0 ? 0 : s; }
-float Time::maximumDeltaTime() { return Engine::Current().TimeData().maximumDeltaTime; }
+float Time::deltaTime() {
+    return Engine::Current().TimeData().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return Engine::Current().TimeData().unscaledDeltaTime;
+}
+float Time::time() {
+    return static_cast<float>(Engine::Current().TimeData().time);
+}
+float Time::unscaledTime() {
+    return static_cast<float>(Engine::Current().TimeData().unscaledTime);
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(Engine::Current().RealNow());
+}
+int Time::frameCount() {
+    return Engine::Current().TimeData().frameCount;
+}
+float Time::timeScale() {
+    return Engine::Current().TimeData().timeScale;
+}
+void Time::set_timeScale(float s) {
+    Engine::Current().TimeData().timeScale = s < 0 ? 0 : s;
+}
+float Time::maximumDeltaTime() {
+    return Engine::Current().TimeData().maximumDeltaTime;
+}
 
 struct ScreenState : EngineService {
     int sleepTimeout = 0;
     int targetFrameRate = 60;
 };
 
-int Screen::width() { return Engine::Current().Config().screenWidth; }
-int Screen::height() { return Engine::Current().Config().screenHeight; }
+int Screen::width() {
+    return Engine::Current().Config().screenWidth;
+}
+int Screen::height() {
+    return Engine::Current().Config().screenHeight;
+}
 void Screen::SetResolution(int w, int h) {
     Engine::Current().MutableConfig().screenWidth = w;
     Engine::Current().MutableConfig().screenHeight = h;
 }
-int Screen::sleepTimeout() { return Engine::Current().Service<ScreenState>().sleepTimeout; }
-void Screen::set_sleepTimeout(int v) { Engine::Current().Service<ScreenState>().sleepTimeout = v; }
+int Screen::sleepTimeout() {
+    return Engine::Current().Service<ScreenState>().sleepTimeout;
+}
+void Screen::set_sleepTimeout(int v) {
+    Engine::Current().Service<ScreenState>().sleepTimeout = v;
+}
 
-const std::string& Application::persistentDataPath() { return Engine::Current().Config().dataPath; }
-const std::string& Application::streamingAssetsPath() { return Engine::Current().Config().resourcesPath; }
-const std::string& Application::platform() { return Engine::Current().Config().platform; }
-void Application::Quit() { Engine::Current().RequestQuit(); }
-bool Application::isQuitting() { return Engine::Current().QuitRequested(); }
-int Application::targetFrameRate() { return Engine::Current().Service<ScreenState>().targetFrameRate; }
-void Application::set_targetFrameRate(int fps) { Engine::Current().Service<ScreenState>().targetFrameRate = fps; }
+const std::string& Application::persistentDataPath() {
+    return Engine::Current().Config().dataPath;
+}
+const std::string& Application::streamingAssetsPath() {
+    return Engine::Current().Config().resourcesPath;
+}
+const std::string& Application::platform() {
+    return Engine::Current().Config().platform;
+}
+void Application::Quit() {
+    Engine::Current().RequestQuit();
+}
+bool Application::isQuitting() {
+    return Engine::Current().QuitRequested();
+}
+int Application::targetFrameRate() {
+    return Engine::Current().Service<ScreenState>().targetFrameRate;
+}
+void Application::set_targetFrameRate(int fps) {
+    Engine::Current().Service<ScreenState>().targetFrameRate = fps;
+}
 
 // --- the engine log ---
 
@@ -373,8 +415,18 @@ void Debug::Write(LogType type, const std::string& message) {
     for (auto& [id, h] : handlers) h(message, "", type);
 }
 
-void Debug::Log(const std::string& m) { Write(LogType::Log, m); }
-void Debug::LogWarning(const std::string& m) { Write(LogType::Warning, m); }
-void Debug::LogError(const std::string& m) { Write(LogType::Error, m); }
-bool Debug::logEnabled() { return Engine::Current().Log().enabled; }
-void Debug::set_logEnabled(bool on) { Engine::Current().Log().enabled = on; }
+void Debug::Log(const std::string& m) {
+    Write(LogType::Log, m);
+}
+void Debug::LogWarning(const std::string& m) {
+    Write(LogType::Warning, m);
+}
+void Debug::LogError(const std::string& m) {
+    Write(LogType::Error, m);
+}
+bool Debug::logEnabled() {
+    return Engine::Current().Log().enabled;
+}
+void Debug::set_logEnabled(bool on) {
+    Engine::Current().Log().enabled = on;
+}

@@ -43,4 +43,6 @@ bool FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, DocumentContext&
     return true;
 }
 
-std::string ReferencePath(const GameObject* go) { return go->transform()->GetPath(); }
+std::string ReferencePath(const GameObject* go) {
+    return go->transform()->GetPath();
+}

@@ -12,8 +12,8 @@ GameObject* GameObject::Create(const std::string& name, Scene* scene, bool rect)
     // Room for the transform and a few components without growing the list again.
     go->m_components.reserve(4);
     Engine::Current().Objects().Add(go);
-    std::unique_ptr<Component> t = rect ? std::unique_ptr<Component>(new RectTransform())
-                                        : std::unique_ptr<Component>(new Transform());
+    std::unique_ptr<Component> t =
+        rect ? std::unique_ptr<Component>(new RectTransform()) : std::unique_ptr<Component>(new Transform());
     go->m_transform = static_cast<Transform*>(t.get());
     go->AttachComponent(std::move(t), 0);
     if (!scene) scene = SceneManager::GetActiveScenePtr();

@@ -16,7 +16,8 @@ class GameObject : public Object {
 public:
     // Creates a root object in the active scene (or in `scene`), with a Transform, or with a
     // RectTransform when `rect` is set.
-    static GameObject* Create(const std::string& name = "New Game Object", Scene* scene = nullptr, bool rect = false);
+    static GameObject* Create(const std::string& name = "New Game Object", Scene* scene = nullptr,
+                              bool rect = false);
     ~GameObject() override;
 
     Transform* transform() const { return m_transform; }
@@ -36,14 +37,16 @@ public:
         auto* c = new T();
         // A type that does not override Update or LateUpdate is left out of that loop.
         uint8_t callbacks = 0;
-        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) callbacks |= Component::kUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+            callbacks |= Component::kUpdate;
         if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
             callbacks |= Component::kLateUpdate;
         AttachComponent(std::unique_ptr<Component>(c), callbacks);
         return c;
     }
     // Adds an already constructed component (used by the component registry).
-    Component* AttachComponent(std::unique_ptr<Component> component, uint8_t callbacks = Component::kAllCallbacks);
+    Component* AttachComponent(std::unique_ptr<Component> component,
+                               uint8_t callbacks = Component::kAllCallbacks);
     void RemoveComponent(Component* c);  // used by DestroyImmediate on a component
 
     template <class T>

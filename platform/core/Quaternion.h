@@ -20,7 +20,9 @@ struct Quaternion {
     }
     constexpr bool operator==(const Quaternion&) const = default;
 
-    static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static constexpr float Dot(Quaternion a, Quaternion b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
     static Quaternion Normalize(Quaternion q);
     Quaternion normalized() const { return Normalize(*this); }
     static constexpr Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }

@@ -2,7 +2,9 @@
 
 #include "platform/core/Screen.h"
 
-RectTransform::RectTransform() { m_isRect = true; }
+RectTransform::RectTransform() {
+    m_isRect = true;
+}
 
 Vector2 RectTransform::ParentSize() const {
     if (auto* p = dynamic_cast<RectTransform*>(parent())) return p->rect().size();

@@ -42,7 +42,8 @@ void SceneManagerState::Execute(Pending& p) {
     std::string error;
     bool ok = true;
     if (p.unload) {
-        auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& s) { return s->name() == p.name && s.get() != persistent; });
+        auto it = std::find_if(scenes.begin(), scenes.end(),
+                               [&](auto& s) { return s->name() == p.name && s.get() != persistent; });
         if (it == scenes.end()) {
             ok = false;
             error = "scene not loaded: " + p.name;
@@ -110,7 +111,9 @@ bool SceneManagerState::LoadNow(const std::string& name, LoadSceneMode mode, std
     return true;
 }
 
-static SceneManagerState& State() { return Engine::Current().Scenes(); }
+static SceneManagerState& State() {
+    return Engine::Current().Scenes();
+}
 
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     State().pending.push_back({name, mode, nullptr, false});
@@ -169,7 +172,9 @@ std::vector<Scene*> SceneManager::GetLoadedScenes() {
     return out;
 }
 
-int SceneManager::sceneCount() { return static_cast<int>(GetLoadedScenes().size()); }
+int SceneManager::sceneCount() {
+    return static_cast<int>(GetLoadedScenes().size());
+}
 
 bool SceneManager::CanLoad(const std::string& name) {
     for (auto& s : State().sources)
@@ -177,7 +182,9 @@ bool SceneManager::CanLoad(const std::string& name) {
     return false;
 }
 
-void SceneManager::AddSceneSource(std::shared_ptr<SceneSource> source) { State().sources.push_back(std::move(source)); }
+void SceneManager::AddSceneSource(std::shared_ptr<SceneSource> source) {
+    State().sources.push_back(std::move(source));
+}
 
 void SceneManager::RemoveSceneSource(const SceneSource* source) {
     std::erase_if(State().sources, [source](auto& s) { return s.get() == source; });

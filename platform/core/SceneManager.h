@@ -63,7 +63,8 @@ private:
 class SceneManager {
 public:
     static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
-    static AsyncOperationPtr LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    static AsyncOperationPtr LoadSceneAsync(const std::string& name,
+                                            LoadSceneMode mode = LoadSceneMode::Single);
     static AsyncOperationPtr UnloadSceneAsync(const std::string& name);
     // Loads at once, outside the frame (start-up and tests); false with `error` when it fails.
     static bool LoadSceneImmediate(const std::string& name, LoadSceneMode mode, std::string* error = nullptr);

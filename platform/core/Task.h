@@ -67,7 +67,7 @@ struct TaskState {
     bool done = false;
     bool stopped = false;
     bool running = false;
-    int listed = 0;  // how many wait lists hold this task
+    int listed = 0;                       // how many wait lists hold this task
     std::function<bool()> waitCondition;  // set while waiting on an operation or a task
 };
 
@@ -151,13 +151,13 @@ struct OperationAwaiter {
 };
 
 template <class T>
-    requires Awaitable_Operation<T>
-OperationAwaiter<T> operator co_await(const T& op) {
+requires Awaitable_Operation<T> OperationAwaiter<T>
+operator co_await(const T& op) {
     return {op};
 }
 template <class T>
-    requires Awaitable_Operation<T>
-OperationAwaiter<std::shared_ptr<T>> operator co_await(const std::shared_ptr<T>& op) {
+requires Awaitable_Operation<T> OperationAwaiter<std::shared_ptr<T>>
+operator co_await(const std::shared_ptr<T>& op) {
     return {op};
 }
 
@@ -168,7 +168,9 @@ struct Task::Awaiter {
     void await_suspend(Task::Handle h);
     void await_resume() const noexcept {}
 };
-inline Task::Awaiter Task::operator co_await() && { return Awaiter{std::move(*this), {}}; }
+inline Task::Awaiter Task::operator co_await() && {
+    return Awaiter{std::move(*this), {}};
+}
 
 // Starts a task on an owner component (or ownerless when owner is null: it then lives until it
 // ends or the engine goes away).

@@ -7,7 +7,9 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 
-TaskScheduler& CurrentScheduler() { return Engine::Current().Tasks(); }
+TaskScheduler& CurrentScheduler() {
+    return Engine::Current().Tasks();
+}
 
 void Task::promise_type::unhandled_exception() {
     try {
@@ -30,9 +32,13 @@ void TaskHandle::Stop() {
     }
 }
 
-static TaskState* StateOf(Task::Handle h) { return h.promise().state; }
+static TaskState* StateOf(Task::Handle h) {
+    return h.promise().state;
+}
 
-void NextFrame::await_suspend(Task::Handle h) const { CurrentScheduler().WaitNextFrame(StateOf(h)); }
+void NextFrame::await_suspend(Task::Handle h) const {
+    CurrentScheduler().WaitNextFrame(StateOf(h));
+}
 
 void Seconds::await_suspend(Task::Handle h) const {
     CurrentScheduler().WaitScaled(StateOf(h), Engine::Current().TimeData().time + seconds);
@@ -42,9 +48,13 @@ void RealSeconds::await_suspend(Task::Handle h) const {
     CurrentScheduler().WaitReal(StateOf(h), Engine::Current().RealNow() + seconds);
 }
 
-void EndOfFrame::await_suspend(Task::Handle h) const { CurrentScheduler().WaitEndOfFrame(StateOf(h)); }
+void EndOfFrame::await_suspend(Task::Handle h) const {
+    CurrentScheduler().WaitEndOfFrame(StateOf(h));
+}
 
-void WaitUntil::await_suspend(Task::Handle h) const { SuspendOnCondition(h, condition); }
+void WaitUntil::await_suspend(Task::Handle h) const {
+    SuspendOnCondition(h, condition);
+}
 
 void SuspendOnCondition(Task::Handle h, std::function<bool()> condition) {
     CurrentScheduler().WaitCondition(StateOf(h), std::move(condition));
@@ -63,11 +73,17 @@ void Task::Awaiter::await_suspend(Task::Handle h) {
     SuspendOnCondition(h, [child] { return child.IsDone(); });
 }
 
-TaskHandle StartTask(Component* owner, Task task) { return CurrentScheduler().Start(owner, std::move(task)); }
+TaskHandle StartTask(Component* owner, Task task) {
+    return CurrentScheduler().Start(owner, std::move(task));
+}
 
-void StopAllTasks(Component* owner) { CurrentScheduler().StopAll(owner); }
+void StopAllTasks(Component* owner) {
+    CurrentScheduler().StopAll(owner);
+}
 
-TaskScheduler::~TaskScheduler() { StopAllTasks(); }
+TaskScheduler::~TaskScheduler() {
+    StopAllTasks();
+}
 
 TaskHandle TaskScheduler::Start(Component* owner, Task task) {
     if (!task.Valid()) return {};
@@ -219,7 +235,8 @@ void TaskScheduler::ResumeEndOfFrame() {
 void TaskScheduler::Sweep() {
     if (m_finishedSinceSweep < 64 && m_finishedSinceSweep * 2 < m_all.size()) return;
     m_finishedSinceSweep = 0;
-    std::erase_if(m_all, [](const std::shared_ptr<TaskState>& s) { return s->done && !s->running && s->listed == 0; });
+    std::erase_if(
+        m_all, [](const std::shared_ptr<TaskState>& s) { return s->done && !s->running && s->listed == 0; });
 }
 
 size_t TaskScheduler::ActiveCount() const {

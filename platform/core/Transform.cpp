@@ -24,9 +24,13 @@ Matrix4x4 Transform::localToWorldMatrix() const {
     return m_parent ? m_parent->localToWorldMatrix() * local : local;
 }
 
-Vector3 Transform::position() const { return m_parent ? m_parent->TransformPoint(localPosition()) : localPosition(); }
+Vector3 Transform::position() const {
+    return m_parent ? m_parent->TransformPoint(localPosition()) : localPosition();
+}
 
-void Transform::set_position(Vector3 v) { set_localPosition(m_parent ? m_parent->InverseTransformPoint(v) : v); }
+void Transform::set_position(Vector3 v) {
+    set_localPosition(m_parent ? m_parent->InverseTransformPoint(v) : v);
+}
 
 Quaternion Transform::rotation() const {
     return m_parent ? (m_parent->rotation() * m_localRotation).normalized() : m_localRotation;

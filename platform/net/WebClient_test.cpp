@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "testing/LoopbackHttpServer.h"
 #include "testing/EngineFixture.h"
+#include "testing/LoopbackHttpServer.h"
 
 using SteadyClock = std::chrono::steady_clock;
 

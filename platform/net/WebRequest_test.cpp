@@ -14,10 +14,10 @@
 #include "platform/net/DownloadHandlerBuffer.h"
 #include "platform/net/DownloadHandlerFile.h"
 #include "platform/net/DownloadHandlerScript.h"
-#include "testing/LoopbackHttpServer.h"
 #include "platform/net/NetService.h"
 #include "platform/runtime/Runtime.h"
 #include "testing/EngineFixture.h"
+#include "testing/LoopbackHttpServer.h"
 
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;

@@ -32,7 +32,6 @@ std::string Errno() {
     return std::strerror(errno);
 }
 
-
 std::string Quoted(const std::string& key) {
     return json(key).dump(-1, ' ', false, json::error_handler_t::replace);
 }

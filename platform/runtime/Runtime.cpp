@@ -1,8 +1,8 @@
 #include "platform/runtime/Runtime.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/physics/PhysicsWorld.h"
@@ -55,7 +55,8 @@ std::string DefaultResourcesPath() {
 }
 
 std::string DefaultDataPath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "globe").string();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return (fs::path(xdg) / "globe").string();
     const char* home = std::getenv("HOME");
     return (fs::path(home && *home ? home : ".") / ".local" / "share" / "globe").string();
 }

@@ -20,7 +20,8 @@ GameObject* FindScenarioObject(const std::string& pathOrName, bool activeOnly) {
         for (auto& s : scenes)
             for (GameObject* root : s->GetRootGameObjects())
                 for (Transform* t : root->GetComponentsInChildren<Transform>(true))
-                    if (t->gameObject()->name == pathOrName && consider(t->gameObject())) return t->gameObject();
+                    if (t->gameObject()->name == pathOrName && consider(t->gameObject()))
+                        return t->gameObject();
     }
     return activeOnly ? nullptr : inactive;
 }

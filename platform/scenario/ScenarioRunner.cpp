@@ -21,9 +21,13 @@ std::map<std::string, ScenarioRunner::Verb>& RegisteredVerbs() {
 ScenarioRunner::ScenarioRunner(Engine& engine, std::function<void()> stepFrame, std::ostream& out)
     : m_engine(engine), m_stepFrame(std::move(stepFrame)), m_out(out), m_verbs(RegisteredVerbs()) {}
 
-void ScenarioRunner::Register(const std::string& name, Verb verb) { RegisteredVerbs()[name] = std::move(verb); }
+void ScenarioRunner::Register(const std::string& name, Verb verb) {
+    RegisteredVerbs()[name] = std::move(verb);
+}
 
-void ScenarioRunner::AddVerb(const std::string& name, Verb verb) { m_verbs[name] = std::move(verb); }
+void ScenarioRunner::AddVerb(const std::string& name, Verb verb) {
+    m_verbs[name] = std::move(verb);
+}
 
 std::vector<std::string> ScenarioRunner::SplitWords(const std::string& line, std::string& error) {
     std::vector<std::string> words;
@@ -57,7 +61,8 @@ std::vector<std::string> ScenarioRunner::SplitWords(const std::string& line, std
 }
 
 // Two-word verbs ("expect scene", "pref set") are looked up before one-word ones.
-const ScenarioRunner::Verb* ScenarioRunner::FindVerb(const std::vector<std::string>& words, size_t& argStart) const {
+const ScenarioRunner::Verb* ScenarioRunner::FindVerb(const std::vector<std::string>& words,
+                                                     size_t& argStart) const {
     if (words.size() >= 2) {
         auto it = m_verbs.find(words[0] + " " + words[1]);
         if (it != m_verbs.end()) {
@@ -83,7 +88,8 @@ bool ScenarioRunner::Load(const std::string& text, const std::string& fileName, 
         if (first == std::string::npos || line[first] == '#') continue;
         std::string splitError;
         ScenarioStep step{number, line.substr(first), SplitWords(line, splitError)};
-        while (!step.text.empty() && (step.text.back() == '\r' || step.text.back() == ' ')) step.text.pop_back();
+        while (!step.text.empty() && (step.text.back() == '\r' || step.text.back() == ' '))
+            step.text.pop_back();
         auto where = fileName + ":" + std::to_string(number) + ": ";
         if (!splitError.empty()) {
             error = where + splitError + " in `" + step.text + "`";
@@ -112,7 +118,8 @@ bool ScenarioRunner::Run(std::string& error) {
         std::vector<std::string> args(step.words.begin() + static_cast<long>(argStart), step.words.end());
         std::string failure = verb->run(*this, args);
         if (!failure.empty()) {
-            error = m_fileName + ":" + std::to_string(step.line) + ": step `" + step.text + "` failed: " + failure;
+            error = m_fileName + ":" + std::to_string(step.line) + ": step `" + step.text +
+                    "` failed: " + failure;
             return false;
         }
         if (m_engine.QuitRequested()) break;

@@ -13,7 +13,8 @@ protected:
     std::unique_ptr<ScenarioRunner> runner;
     void SetUp() override {
         EngineFixture::SetUp();
-        runner = std::make_unique<ScenarioRunner>(*engine, [this] { StepFrames(1); }, out);
+        runner = std::make_unique<ScenarioRunner>(
+            *engine, [this] { StepFrames(1); }, out);
     }
 };
 
@@ -49,7 +50,8 @@ TEST_F(ScenarioRunnerTest, RejectsUnknownStepsAndWrongArgumentCountsWithTheLine)
 
 TEST_F(ScenarioRunnerTest, WaitRunsFramesOfGameTimeAndAFailedExpectNamesTheStep) {
     std::string error;
-    ASSERT_TRUE(runner->Load("wait 0.5\nframes 3\nexpect scene Nowhere\nframes 100\n", "s.txt", error)) << error;
+    ASSERT_TRUE(runner->Load("wait 0.5\nframes 3\nexpect scene Nowhere\nframes 100\n", "s.txt", error))
+        << error;
     int before = Time::frameCount();
     EXPECT_FALSE(runner->Run(error));
     EXPECT_EQ(Time::frameCount() - before, 33);

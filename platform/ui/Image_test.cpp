@@ -50,8 +50,8 @@ TEST_F(ImageWidget, DocumentSettingsReachTheWidgets) {
     GameObject* go = MakeImage("Widget", canvas->transform(), {0, 0}, {10, 10});
     Image* image = go->GetComponent<Image>();
     SettingsContext ctx;
-    ASSERT_TRUE(
-        ctx.Apply(*image, nlohmann::json::parse(R"({"sprite": "ui/play", "imageType": "Filled", "fillMethod": 0,
+    ASSERT_TRUE(ctx.Apply(
+        *image, nlohmann::json::parse(R"({"sprite": "ui/play", "imageType": "Filled", "fillMethod": 0,
         "fillAmount": 1.5, "color": "#FF0000", "raycastTarget": false, "preserveAspect": true})")))
         << (ctx.errors.empty() ? "" : ctx.errors[0]);
     ASSERT_TRUE(image->sprite);

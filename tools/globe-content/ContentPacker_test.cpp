@@ -15,8 +15,8 @@
 #include "platform/bundle/BundleReader.h"
 #include "platform/bundle/Hash128.h"
 #include "testing/EngineFixture.h"
-#include "tools/globe-content/TrackingPackage.h"
 #include "testing/TestFiles.h"
+#include "tools/globe-content/TrackingPackage.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;

@@ -10,8 +10,8 @@
 
 #include "platform/runtime/Runtime.h"
 #include "testing/EngineFixture.h"
-#include "tools/globe-content/DatasetWriter.h"
 #include "testing/TestFiles.h"
+#include "tools/globe-content/DatasetWriter.h"
 
 namespace fs = std::filesystem;
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "testing/EngineFixture.h"
 #include "platform/tracking/DatasetReader.h"
+#include "testing/EngineFixture.h"
 #include "testing/TestFiles.h"
 
 namespace fs = std::filesystem;

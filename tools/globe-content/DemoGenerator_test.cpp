@@ -20,11 +20,11 @@
 #include "platform/core/SceneManager.h"
 #include "platform/resources/Instantiate.h"
 #include "platform/resources/TemplateAsset.h"
+#include "platform/tracking/DatasetReader.h"
 #include "platform/ui/Text.h"
 #include "testing/EngineFixture.h"
 #include "testing/TestFiles.h"
 #include "tools/globe-content/ContentPacker.h"
-#include "platform/tracking/DatasetReader.h"
 #include "tools/globe-content/MessageCatalogueReader.h"
 #include "tools/globe-content/TrackingPackage.h"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/core/CommandLine.h"
+#include "platform/tracking/DatasetReader.h"
 #include "tools/globe-content/ContentPacker.h"
 #include "tools/globe-content/ContentServer.h"
-#include "platform/tracking/DatasetReader.h"
 #include "tools/globe-content/DatasetWriter.h"
 #include "tools/globe-content/DemoGenerator.h"
 #include "tools/globe-content/TrackingPackage.h"

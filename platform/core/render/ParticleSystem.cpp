@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/DocumentKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/core/DocumentKeys.h"
 
 GLOBE_REGISTER(ParticleSystem, [](auto& t) {
     t.Field("main", &ParticleSystem::main);
