@@ -91,7 +91,14 @@ TEST_F(DownloadManagerUITest, OneTilePerCategoryAndTheCounterOfDownloadedOnes) {
     OpenScreen();
 
     std::vector<std::string> categories;
-    for (ModuleItem* item : FindObjectsOfType<ModuleItem>(true)) categories.push_back(item->category);
+    for (ModuleItem* item : FindObjectsOfType<ModuleItem>(true)) {
+        categories.push_back(item->category);
+        // Each tile's picture is its own module's, in full colour (no tint over it).
+        Image* picture = Find(kTiles + "Module_" + item->category + "/Icon")->GetComponent<Image>();
+        ASSERT_TRUE(picture && picture->sprite) << item->category;
+        EXPECT_EQ(picture->sprite->name, "ui/module-" + item->category);
+        EXPECT_EQ(picture->color, Color(1, 1, 1, 1)) << item->category;
+    }
     EXPECT_EQ(categories, CategoryType::GetAllTypes());
     // "obor" has a flag but no tile, and is not counted.
     EXPECT_EQ(screen->progressText->text, "(3/22)");
