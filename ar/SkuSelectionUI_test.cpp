@@ -17,7 +17,10 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/resources/Instantiate.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "testing/EngineFixture.h"
 
@@ -95,6 +98,33 @@ TEST_F(SkuSelectionUITest, TheFullListHoldsEveryEditionCodeWithItsNameAndAMark) 
     std::vector<std::string> shortList;
     for (const Ref<Button>& button : ui->primaryButtons) shortList.push_back(button->gameObject()->name);
     EXPECT_EQ(shortList, (std::vector<std::string>{"HLQ", "DQY", "ZZQ", "M7001AR"}));
+}
+
+// An edition's button shows the same picture as its start-screen icon template, in both lists;
+// an edition without a template shows no picture rather than another edition's.
+TEST_F(SkuSelectionUITest, EveryEditionWithAnIconTemplateShowsThatPictureInBothLists) {
+    Open("");
+    std::vector<Ref<Button>> buttons = ui->items;
+    buttons.insert(buttons.end(), ui->primaryButtons.begin(), ui->primaryButtons.end());
+    int pictured = 0;
+    for (const Ref<Button>& button : buttons) {
+        const std::string code = button->gameObject()->name;
+        SCOPED_TRACE(code);
+        auto iconTemplate = Resources::Load<TemplateAsset>("SKUIcons/" + code);
+        Transform* icon = button->transform()->Find("Icon");
+        ASSERT_EQ(icon != nullptr, iconTemplate != nullptr);
+        if (!icon) continue;
+        ++pictured;
+        GameObject* built = Instantiate(iconTemplate);
+        ASSERT_NE(built, nullptr);
+        Image* expected = built->GetComponent<Image>();
+        Image* shown = icon->gameObject()->GetComponent<Image>();
+        ASSERT_TRUE(expected && expected->sprite && shown && shown->sprite);
+        EXPECT_EQ(shown->sprite->name, expected->sprite->name);
+        Object::DestroyImmediate(built);
+    }
+    // The seven editions with a picture, once in the full list and four of them in the short one.
+    EXPECT_EQ(pictured, 7 + 4);
 }
 
 // What a stored value marks, and that pressing the marked edition again asks nothing.
