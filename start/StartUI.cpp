@@ -267,6 +267,10 @@ void StartUI::UpdateSelectedEarthInfo() {
     if (Image* image = iconObject ? iconObject->gameObject()->GetComponent<Image>() : nullptr)
         image->sprite = icon;
 
+    // A chosen edition the table has no name for is shown by its code, not as "未知": the badge
+    // then still tells which globe the app will look for. No edition, or a damaged value, reads "未知".
     if (Text* label = button->GetComponentInChildren<Text>(true))
-        label->text = ARDataManager::GetSkuName(sku);
+        label->text = ARDataManager::SKUMap().count(sku) == 0 && ARDataManager::IsSafeSku(sku)
+                          ? sku
+                          : ARDataManager::GetSkuName(sku);
 }

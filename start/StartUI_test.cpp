@@ -250,9 +250,13 @@ TEST_F(StartUITest, TheEditionButtonShowsTheIconAndNameOfTheStoredEdition) {
     const Row rows[] = {
         {"HLQ", "ui/sku-icon-hlq", "示范球"},
         {"DQY", "ui/sku-icon-dqy", "经典地球仪"},
+        {"DXQ", "ui/sku-icon-dxq", "地形地球仪"},
+        {"XKQ", "ui/sku-icon-xkq", "星空地球仪"},
+        {"YWQ", "ui/sku-icon-ywq", "英文地球仪"},
         {"M7001AR", "ui/sku-icon-m7001ar", "M7001AR"},
         {"M7002AR", "ui/start-sku-default", "M7002AR"},
-        {"nosuch", "ui/start-sku-default", "未知"},
+        // A code the table does not know is still an edition: the badge names it by its code.
+        {"nosuch", "ui/start-sku-default", "nosuch"},
         {"", "ui/start-sku-default", "未知"},
         // A damaged value never reaches another template.
         {"../Prefabs/ValidateDialog", "ui/start-sku-default", "未知"},
