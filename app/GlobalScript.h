@@ -22,7 +22,8 @@ public:
     float nowTime = 0;
     float stopTime = 1800;
     float fixedTime = 300;  // length of the enforced rest
-    bool isAntiAddictionCountdown = false;  // the limit is on in this run
+    // The limit is on in this run.
+    bool isAntiAddictionCountdown = false;
     bool isOpenAntiAddiction = false;
     // Owned by the plate-tectonics module, which sets and reads it.
     bool m_ISDepthMask = false;

@@ -48,7 +48,8 @@ void SettingUI::Start() {
     SceneListManager::AddBackKeyPanels(this, [screen] {
         StartUI* start = screen.Get();
         if (!start) return false;
-        if (GameObject* dialog = start->RestoreDefaultConfirmDialog.Get(); dialog && dialog->activeInHierarchy())
+        if (GameObject* dialog = start->RestoreDefaultConfirmDialog.Get();
+            dialog && dialog->activeInHierarchy())
             start->CloseRestoreDialog();
         else
             start->CloseSetting();

@@ -68,9 +68,10 @@ void DownloadManagerUI::Start() {
 
 bool DownloadManagerUI::CloseTopPanel() {
     // Topmost first, in the layout's drawing order; each closes as its own button closes it.
-    for (GameObject* panel : {longPressHint.Get(), forceUpdateUI.Get(), downloadFailedPanel.Get(),
-                              onlyOneErrorPanel.Get(), noConnectionErrorPanel.Get(), PanelOf(deleteModulePanelUI),
-                              PanelOf(hasNewPanel), PanelOf(downloadPanel), networkPanel.Get()}) {
+    for (GameObject* panel :
+         {longPressHint.Get(), forceUpdateUI.Get(), downloadFailedPanel.Get(), onlyOneErrorPanel.Get(),
+          noConnectionErrorPanel.Get(), PanelOf(deleteModulePanelUI), PanelOf(hasNewPanel),
+          PanelOf(downloadPanel), networkPanel.Get()}) {
         if (!IsOpen(panel)) continue;
         if (auto* confirm = panel->GetComponent<DeleteModuleUI>())
             confirm->Cancel();

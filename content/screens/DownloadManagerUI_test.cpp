@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "app/GlobalScript.h"
-#include "app/SceneListManager.h"
 #include "app/SMFadeTransition.h"
 #include "app/SMFadeTransitionAB.h"
+#include "app/SceneListManager.h"
 #include "app/ServiceSettings.h"
 #include "content/bundles/AssetBundleManager.h"
 #include "content/config/CategoryType.h"
@@ -90,12 +90,14 @@ protected:
         return go ? go->GetComponent<ModuleItem>() : nullptr;
     }
 
-    void LongPress(const std::string& path) {
+    // A finger on the object's centre for `hold` seconds, then `after` seconds for what follows.
+    // Unlike Click, it lands on whatever covers the object.
+    void Press(const std::string& path, double hold = 1.2, double after = 1.5) {
         Vector2 at = EventSystem::ScreenCenterOf(Find(path));
         TouchDown(0, at);
-        StepSeconds(1.2);
+        StepSeconds(hold);
         TouchUp(0, at);
-        StepSeconds(1.5);
+        StepSeconds(after);
     }
 
     void SetReachability(NetworkReachability value) { DeviceService::set_internetReachability(value); }
@@ -224,13 +226,7 @@ TEST_F(DownloadManagerUITest, LongPressOpensTheDeletePanelAndNotTheModule) {
     PlayerPrefs::SetInt("dinosaur", 1);
     OpenScreen();
     SetModuleList("1.7.1");
-    GameObject* icon = Find(kTiles + "Module_dinosaur/Icon");
-    Vector2 at = EventSystem::ScreenCenterOf(icon);
-
-    TouchDown(0, at);
-    StepSeconds(1.2);
-    TouchUp(0, at);
-    StepSeconds(1.5);
+    Press(kTiles + "Module_dinosaur/Icon");
     EXPECT_TRUE(Shown("Canvas/DeleteModulePanel"));
     EXPECT_EQ(FindObjectOfType<SMTransition>(), nullptr);
 
@@ -248,11 +244,7 @@ TEST_F(DownloadManagerUITest, LongPressOnADownloadingTileDoesNothing) {
     PlayerPrefs::SetInt("dinosaur", 1);
     OpenScreen();
     Tile("dinosaur")->SetStateDownloading();
-    Vector2 at = EventSystem::ScreenCenterOf(Find(kTiles + "Module_dinosaur/Icon"));
-    TouchDown(0, at);
-    StepSeconds(1.2);
-    TouchUp(0, at);
-    StepSeconds(0.5);
+    Press(kTiles + "Module_dinosaur/Icon", 1.2, 0.5);
     EXPECT_FALSE(Shown("Canvas/DeleteModulePanel"));
     EXPECT_EQ(FindObjectOfType<SMTransition>(), nullptr);
 }
@@ -323,7 +315,7 @@ TEST_F(DownloadManagerUITest, TheBackKeyClosesTheOpenPanelBeforeLeaving) {
              tapDownload();
          },
          [] {}},
-        {"Canvas/DeleteModulePanel", [&] { LongPress(kTiles + "Module_dinosaur/Icon"); },
+        {"Canvas/DeleteModulePanel", [&] { Press(kTiles + "Module_dinosaur/Icon"); },
          [&] {
              EXPECT_FALSE(Tile("dinosaur")->isLongPressed);
              EXPECT_TRUE(ModuleDownloader::IsCategoryDownloaded("dinosaur"));
@@ -391,11 +383,7 @@ TEST_F(DownloadManagerUITest, TheLongPressHintShowsOnceAModuleCanBeDeleted) {
     ASSERT_TRUE(Shown("Canvas/LongPressHint"));
     EXPECT_EQ(Find("Canvas/LongPressHint/Panel/Message")->GetComponent<Text>()->text, "长按可以删除模块");
     // A tap on the back button's spot lands on the hint, which goes; the screen stays.
-    Vector2 back = EventSystem::ScreenCenterOf(Find("Canvas/Header/Back"));
-    TouchDown(0, back);
-    StepFrames(1);
-    TouchUp(0, back);
-    StepSeconds(0.5);
+    Press("Canvas/Header/Back", 0.05, 0.5);
     EXPECT_FALSE(Shown("Canvas/LongPressHint"));
     EXPECT_EQ(FindObjectOfType<SMTransition>(), nullptr);
 
