@@ -90,6 +90,7 @@ void AntiAddiction::CountDown() {
 void AntiAddiction::Exit() {
     if (GlobalScript* global = GlobalScript::Instance()) {
         global->isOpenAntiAddiction = false;
+        // Off for the rest of this run only: the parent's stored switch brings it back next launch.
         global->isAntiAddictionCountdown = false;
     }
     // Only the overlay goes; the scene itself stays loaded.

@@ -3,6 +3,7 @@
 #include "app/GlobalScript.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Text.h"
 #include "testing/EngineFixture.h"
 
@@ -11,8 +12,8 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         global = GameObject::Create("GlobalScript")->AddComponent<GlobalScript>();
-        // As the global object leaves things when the limit is reached.
-        global->isAntiAddictionCountdown = true;
+        // As the settings and the global object leave things when the limit is reached.
+        global->SetAntiAddictionCountdown(true);
         global->isOpenAntiAddiction = true;
     }
     AntiAddiction* LoadRestScreen() {
@@ -56,6 +57,7 @@ TEST_F(AntiAddictionTest, CountsDownInRealTimeWhileGameTimeIsPaused) {
     StepFrames(1);
     EXPECT_FALSE(global->isOpenAntiAddiction);
     EXPECT_FALSE(global->isAntiAddictionCountdown) << "the limit is off until switched on again";
+    EXPECT_EQ(PlayerPrefs::GetString(GlobalScript::ANTI_ADDICTION_KEY), "1") << "on again at the next launch";
     EXPECT_EQ(GameObject::Find(AntiAddiction::kOverlayName), nullptr);
     EXPECT_NE(SceneManager::GetSceneByName("AntiAddiction"), nullptr) << "the scene itself stays loaded";
 }

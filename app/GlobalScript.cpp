@@ -22,6 +22,8 @@ void GlobalScript::OnAwake() {
         GlobalScript* global = Instance();
         return global && global->IsAudioEnabled();
     });
+    std::string limit = PlayerPrefs::GetString(ANTI_ADDICTION_KEY, "");
+    if (!limit.empty()) isAntiAddictionCountdown = limit == "1";
     Debug::set_logEnabled(false);
     Screen::set_sleepTimeout(Screen::kNeverSleep);
     // The device back key: quits on the start screen, elsewhere follows the back map.
@@ -39,6 +41,11 @@ bool GlobalScript::IsAudioEnabled() const {
 
 void GlobalScript::set_IsAudioEnabled(bool enabled) {
     PlayerPrefs::SetString(AUDIO_ENABLED_KEY, enabled ? "1" : "0");
+}
+
+void GlobalScript::SetAntiAddictionCountdown(bool on) {
+    isAntiAddictionCountdown = on;
+    PlayerPrefs::SetString(ANTI_ADDICTION_KEY, on ? "1" : "0");
 }
 
 void GlobalScript::AddFrameStep(std::function<void()> step) {

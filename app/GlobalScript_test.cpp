@@ -150,6 +150,32 @@ TEST_F(GlobalScriptTest, LimitSwitchedOnLateOpensWithinTwentyFrames) {
     EXPECT_EQ(ScenesNamed(Constants::SCENE_ANTIADDICTION), 1);
 }
 
+// A parent switches the limit on once: the next run starts with it on, its timer from zero again.
+TEST_F(GlobalScriptTest, TheLimitSwitchIsKeptAcrossLaunchesButNotItsTimer) {
+    auto nextLaunch = [&] {
+        RestartEngine();
+        SceneManager::AddSceneSource(source);
+        LoadScene("Start");
+        GlobalScript* g = GlobalScript::Instance();
+        g->stopTime = 60;
+        return g;
+    };
+    LoadScene("Start");
+    GlobalScript::Instance()->SetAntiAddictionCountdown(true);
+    StepSeconds(50);
+
+    GlobalScript* g = nextLaunch();
+    EXPECT_TRUE(g->isAntiAddictionCountdown);
+    EXPECT_LT(Time::time(), 0.1f);
+    EXPECT_EQ(g->nowTime, 0);
+    // The 50 s of the run before do not count towards this one's 60.
+    EXPECT_FALSE(StepUntilRestScreen(55 * 60));
+    EXPECT_TRUE(StepUntilRestScreen(6 * 60));
+
+    g->SetAntiAddictionCountdown(false);
+    EXPECT_FALSE(nextLaunch()->isAntiAddictionCountdown);
+}
+
 TEST_F(GlobalScriptTest, LimitCountsScaledGameTime) {
     LoadScene("Start");
     GlobalScript::Instance()->isAntiAddictionCountdown = true;

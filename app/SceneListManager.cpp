@@ -1,5 +1,6 @@
 #include "app/SceneListManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/Constants.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/resources/Instantiate.h"
@@ -142,10 +144,39 @@ void SceneListManager::DeviceBackKeyStep() {
     // Going back would load a scene in place of the rest screen, and quitting would end the rest:
     // either way one key would get a child past the play-time limit.
     if (GlobalScript* global = GlobalScript::Instance(); global && global->isOpenAntiAddiction) return;
+    // A child who opened a panel by mistake expects the key to undo that, not to lose the screen.
+    if (CloseOpenPanel()) return;
     if (GetCurrentSeceneName() == Constants::SCENE_START)
         Application::Quit();
     else
         GoBack();
+}
+
+void SceneListManager::AddBackKeyPanels(Component* owner, BackKeyPanelCloser closer) {
+    if (!owner || !closer) return;
+    State().backKeyPanels.emplace_back(Ref<Component>(owner), std::move(closer));
+}
+
+void SceneListManager::AddBackKeyPanel(Component* panel) {
+    Ref<Component> self(panel);
+    AddBackKeyPanels(panel, [self] {
+        Component* me = self.Get();
+        if (me) me->gameObject()->SetActive(false);
+        return me != nullptr;
+    });
+}
+
+bool SceneListManager::CloseOpenPanel() {
+    auto& panels = State().backKeyPanels;
+    std::erase_if(panels, [](const auto& entry) { return !entry.first; });
+    // A copy: a closer may leave the screen or add another closer.
+    auto asked = panels;
+    for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
+        Component* owner = it->first.Get();
+        if (!owner || !owner->gameObject()->activeInHierarchy()) continue;
+        if (it->second()) return true;
+    }
+    return false;
 }
 
 void SceneListManager::RegisterBundleSceneLoader(BundleSceneLoader loader) {

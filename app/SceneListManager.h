@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
 #include "platform/core/SceneManager.h"
 
 // Starts loading a scene inside a bundle; answers whether the load is done yet (a failed load
@@ -20,10 +22,15 @@
 using BundleSceneLoader =
     std::function<std::function<bool()>(const std::string& bundle, const std::string& scene)>;
 
+// Closes the topmost panel its screen has open; answers whether there was one.
+using BackKeyPanelCloser = std::function<bool()>;
+
 // Per-engine navigation state.
 struct SceneListManagerState : EngineService {
     std::map<std::string, std::string> backDict;  // scene name -> scene key to return to
     BundleSceneLoader bundleSceneLoader;          // empty: the one content/ registered
+    // Asked newest first; an entry goes with its owner.
+    std::vector<std::pair<Ref<Component>, BackKeyPanelCloser>> backKeyPanels;
 };
 
 class SceneListManager {
@@ -48,10 +55,17 @@ public:
     // Goes to the back entry of the active scene; nothing when there is none or it is malformed.
     static void GoBack();
 
-    // The device back key (Escape): quits on "Start", elsewhere goes back; does nothing while the
-    // rest screen of the play-time limit or the tracking data overlay (which closes on it) is open.
-    // Run each frame by the global object.
+    // The device back key (Escape): closes the open panel first; with none open, quits on "Start"
+    // and goes back elsewhere. Does nothing while the rest screen of the play-time limit or the
+    // tracking data overlay (which closes on it) is open. Run each frame by the global object.
     static void DeviceBackKeyStep();
+    // Lets the back key close `owner`'s panels before it leaves the screen. The closer is asked
+    // only while the owner is alive and active.
+    static void AddBackKeyPanels(Component* owner, BackKeyPanelCloser closer);
+    // A panel that the back key simply hides while it is shown.
+    static void AddBackKeyPanel(Component* panel);
+    // Asks the closers, newest first, until one closes a panel; false when none was open.
+    static bool CloseOpenPanel();
 
     // Splits "bundle:scene" into its two trimmed pieces; false unless there are exactly two.
     static bool SplitSceneKey(const std::string& key, std::string& bundle, std::string& scene);

@@ -186,6 +186,49 @@ TEST_F(SceneListManagerTest, BackKeyWithoutEntryDoesNothing) {
     EXPECT_EQ(SceneListManager::GetCurrentSeceneName(), "Countries");
 }
 
+// Panels open on a screen close one per back key, the newest first; only then does the key leave
+// the screen. Hidden panels, and panels whose object is gone, are passed over.
+TEST_F(SceneListManagerTest, BackKeyClosesOpenPanelsNewestFirstBeforeLeaving) {
+    for (const char* screen : {"Help", "Start"}) {
+        SCOPED_TRACE(screen);
+        TearDown();
+        SetUp();
+        LoadScene("Start");
+        if (std::string(screen) != "Start") {
+            SceneListManager::AddBackFor(screen, Constants::SCENE_START);
+            SceneListManager::SceneTo(screen);
+            ASSERT_TRUE(RunTransition());
+        }
+        auto addPanel = [](const char* name, bool shown) {
+            GameObject* panel = GameObject::Create(name);
+            panel->SetActive(shown);
+            SceneListManager::AddBackKeyPanel(panel->transform());
+            return panel;
+        };
+        GameObject* older = addPanel("older", true);
+        GameObject* newer = addPanel("newer", true);
+        Object::DestroyImmediate(addPanel("gone", true));
+        GameObject* hidden = addPanel("hidden", false);
+
+        PressKey(KeyCode::Escape);
+        EXPECT_FALSE(newer->activeSelf());
+        EXPECT_TRUE(older->activeSelf());
+        EXPECT_FALSE(hidden->activeSelf());
+        PressKey(KeyCode::Escape);
+        EXPECT_FALSE(older->activeSelf());
+        EXPECT_FALSE(engine->QuitRequested());
+        EXPECT_EQ(Transition(), nullptr);
+
+        PressKey(KeyCode::Escape);
+        if (std::string(screen) == "Start") {
+            EXPECT_TRUE(engine->QuitRequested());
+        } else {
+            ASSERT_TRUE(RunTransition());
+            EXPECT_EQ(SceneListManager::GetCurrentSeceneName(), "Start");
+        }
+    }
+}
+
 // The rest screen of the play-time limit sits on top of whatever is open; the back key must not get
 // past it, neither by going back (a single load would replace it) nor by quitting.
 TEST_F(SceneListManagerTest, BackKeyDoesNothingWhileTheRestScreenIsOpen) {

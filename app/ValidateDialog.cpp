@@ -1,5 +1,6 @@
 #include "app/ValidateDialog.h"
 
+#include "app/SceneListManager.h"
 #include "framework/ButtonController.h"
 #include "framework/Debuger.h"
 #include "platform/core/SceneManager.h"
@@ -63,6 +64,7 @@ void ValidateDialog::OnEnable() {
 }
 
 void ValidateDialog::Start() {
+    SceneListManager::AddBackKeyPanel(this);
     Transform* parent = transform()->parent();
     auto* buttons = parent ? parent->gameObject()->GetComponentInParent<ButtonController>() : nullptr;
     GameObject* close = nullptr;

@@ -1,5 +1,6 @@
 #include "app/VersionUpdate.h"
 
+#include "app/SceneListManager.h"
 #include "app/Utility.h"
 #include "app/VersionCheck.h"
 #include "framework/ButtonController.h"
@@ -14,6 +15,7 @@ GLOBE_REGISTER(VersionUpdate, [](auto& t) {
 });
 
 void VersionUpdate::Start() {
+    SceneListManager::AddBackKeyPanel(this);
     auto* buttons = GetComponentInParent<ButtonController>();
     if (!buttons) {
         Debuger::LogError("[VersionUpdate] no ButtonController above the version panel");

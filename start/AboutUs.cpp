@@ -16,6 +16,8 @@ std::string AboutUs::KORVANE_URL() {
 }
 
 void AboutUs::Start() {
+    // The back key leaves the way the back button does, once the gate is closed.
+    SceneListManager::AddBackFor(Constants::SCENE_ABOUTUS, Constants::SCENE_START);
     if (ValidateDialog* gate = ValidateCodePanel.Get())
         gate->onSuccess.AddListener([] { DeviceService::OpenURL(KORVANE_URL()); });
 

@@ -2,6 +2,7 @@
 #include "start/AboutUs.h"
 
 #include "app/Constants.h"
+#include "app/GlobalScript.h"
 #include "app/ValidateDialog.h"
 #include "platform/device/DeviceService.h"
 #include "platform/ui/Text.h"
@@ -61,6 +62,21 @@ TEST_F(AboutUsTest, BackGoesToStart) {
     Tap("Canvas/backBtn");
     ASSERT_NE(Transition(), nullptr);
     EXPECT_EQ(Transition()->screenId, "Start");
+    ASSERT_TRUE(RunTransition());
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "Start");
+}
+
+TEST_F(AboutUsTest, TheBackKeyClosesTheGateThenGoesToStart) {
+    // The global object runs the back key; "Start" would have made it.
+    GameObject::Create("GlobalScript")->AddComponent<GlobalScript>();
+    Tap("Canvas/GotoKorvaneBtn");
+    ASSERT_TRUE(Shown("Canvas/ValidateCodePanel"));
+    PressKey(KeyCode::Escape);
+    EXPECT_FALSE(Shown("Canvas/ValidateCodePanel"));
+    EXPECT_EQ(Transition(), nullptr);
+    EXPECT_TRUE(DeviceService::Current().openedUrls().empty());
+
+    PressKey(KeyCode::Escape);
     ASSERT_TRUE(RunTransition());
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "Start");
 }

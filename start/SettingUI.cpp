@@ -1,8 +1,11 @@
 #include "start/SettingUI.h"
 
+#include "app/SceneListManager.h"
 #include "app/Utility.h"
+#include "framework/Debuger.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
+#include "start/StartUI.h"
 
 GLOBE_REGISTER(SettingUI, [](auto& t) {
     t.Field("Aboutus", &SettingUI::Aboutus);
@@ -34,4 +37,22 @@ void SettingUI::ShowOnlyAboutUs() {
     Show(Aboutus, true);
     Show(Restore, false);
     Show(Update, false);
+}
+
+void SettingUI::Start() {
+    Ref<StartUI> screen = GetComponentInParent<StartUI>();
+    if (!screen) {
+        Debuger::LogError("[SettingUI] no StartUI above the settings panel; the back key leaves it open");
+        return;
+    }
+    SceneListManager::AddBackKeyPanels(this, [screen] {
+        StartUI* start = screen.Get();
+        if (!start) return false;
+        if (GameObject* dialog = start->RestoreDefaultConfirmDialog.Get();
+            dialog && dialog->activeInHierarchy())
+            start->CloseRestoreDialog();
+        else
+            start->CloseSetting();
+        return true;
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The layouts of the settings panel: which of the about, restore and update buttons show, and
 // where the about button sits. Android offers the version check; iOS leaves it to the store.
+// The back key closes the restore dialog first, then the panel.
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
@@ -22,4 +23,6 @@ public:
     void ShowAndroidDefault();
     // About alone in the middle.
     void ShowOnlyAboutUs();
+
+    void Start() override;
 };

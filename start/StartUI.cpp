@@ -162,7 +162,7 @@ void StartUI::CloseRestoreDialog() {
 }
 
 void StartUI::Restore() {
-    if (GlobalScript* global = GlobalScript::Instance()) global->isAntiAddictionCountdown = false;
+    if (GlobalScript* global = GlobalScript::Instance()) global->SetAntiAddictionCountdown(false);
     UpdateToggle();
     SetSettingButtonsState(SettingButtonsState::ANDROID);
     CloseRestoreDialog();
@@ -191,7 +191,7 @@ void StartUI::ClickAntiAddiction(Image* image) {
         Debuger::LogError("[StartUI] no global object; the play-time limit cannot be switched");
         return;
     }
-    global->isAntiAddictionCountdown = !global->isAntiAddictionCountdown;
+    global->SetAntiAddictionCountdown(!global->isAntiAddictionCountdown);
     ShowSwitchLook(image, global->isAntiAddictionCountdown);
 }
 

@@ -23,9 +23,12 @@ void DeleteModuleUI::Start() {
         if ((panel = self.Get())) panel->gameObject()->SetActive(false);
     });
     buttons->RegisterListenEvent(cancelButton.Get(), [self](GameObject*) {
-        DeleteModuleUI* panel = self.Get();
-        if (!panel) return;
-        if (auto callback = panel->OnCancel) callback();
-        if ((panel = self.Get())) panel->gameObject()->SetActive(false);
+        if (DeleteModuleUI* panel = self.Get()) panel->Cancel();
     });
+}
+
+void DeleteModuleUI::Cancel() {
+    Ref<DeleteModuleUI> self(this);
+    if (auto callback = OnCancel) callback();
+    if (DeleteModuleUI* panel = self.Get()) panel->gameObject()->SetActive(false);
 }

@@ -14,4 +14,6 @@ public:
     std::function<void()> OnCancel;
 
     void Start() override;
+    // What the cancel button does (the back key too): OnCancel, then the panel hides.
+    void Cancel();
 };

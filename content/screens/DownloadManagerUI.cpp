@@ -6,8 +6,11 @@
 #include "content/screens/DownloadPanelUI.h"
 #include "content/screens/ErrorPanel.h"
 #include "content/screens/HasNewPanelUI.h"
+#include "content/screens/ModuleItem.h"
+#include "content/screens/NetworkPanelUI.h"
 #include "framework/ButtonController.h"
 #include "platform/core/GameObject.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Text.h"
 
 GLOBE_REGISTER(DownloadManagerUI, [](auto& t) {
@@ -20,6 +23,7 @@ GLOBE_REGISTER(DownloadManagerUI, [](auto& t) {
     t.Field("forceUpdateUI", &DownloadManagerUI::forceUpdateUI);
     t.Field("deleteModulePanelUI", &DownloadManagerUI::deleteModulePanelUI);
     t.Field("progressText", &DownloadManagerUI::progressText);
+    t.Field("longPressHint", &DownloadManagerUI::longPressHint);
 });
 
 namespace {
@@ -31,17 +35,67 @@ void ShowMessagePanel(GameObject* panel, const std::string& text) {
     else
         panel->SetActive(true);
 }
+
+bool IsOpen(GameObject* panel) {
+    return panel && panel->activeInHierarchy();
+}
+
+template <class T>
+GameObject* PanelOf(const Ref<T>& panel) {
+    T* component = panel.Get();
+    return component ? component->gameObject() : nullptr;
+}
 }  // namespace
 
 void DownloadManagerUI::Start() {
+    Ref<DownloadManagerUI> self(this);
     buttonController = GetComponent<ButtonController>();
     if (ButtonController* buttons = buttonController.Get()) {
-        Ref<DownloadManagerUI> self(this);
         buttons->RegisterListenEvent("Back", [self](GameObject*) {
             if (DownloadManagerUI* screen = self.Get()) screen->OnBackClick();
         });
+        // The hint covers the screen: a tap anywhere lands on it and closes it.
+        if (GameObject* hint = longPressHint.Get())
+            buttons->RegisterListenEvent(hint, [](GameObject* go) { go->SetActive(false); });
     }
+    SceneListManager::AddBackKeyPanels(this, [self] {
+        DownloadManagerUI* screen = self.Get();
+        return screen && screen->CloseTopPanel();
+    });
+    ShowLongPressHintIfNeeds();
     StartTask(Init());
+}
+
+bool DownloadManagerUI::CloseTopPanel() {
+    // Topmost first, in the layout's drawing order; each closes as its own button closes it.
+    for (GameObject* panel :
+         {longPressHint.Get(), forceUpdateUI.Get(), downloadFailedPanel.Get(), onlyOneErrorPanel.Get(),
+          noConnectionErrorPanel.Get(), PanelOf(deleteModulePanelUI), PanelOf(hasNewPanel),
+          PanelOf(downloadPanel), networkPanel.Get()}) {
+        if (!IsOpen(panel)) continue;
+        if (auto* confirm = panel->GetComponent<DeleteModuleUI>())
+            confirm->Cancel();
+        else if (auto* offer = panel->GetComponent<HasNewPanelUI>())
+            offer->NextTime();
+        else if (auto* warning = panel->GetComponent<NetworkPanelUI>())
+            warning->Cancel();
+        else
+            panel->SetActive(false);
+        return true;
+    }
+    return false;
+}
+
+void DownloadManagerUI::ShowLongPressHintIfNeeds() {
+    GameObject* hint = longPressHint.Get();
+    if (!hint || PlayerPrefs::GetInt(LONG_PRESS_HINT_KEY) != 0) return;
+    // Built-in modules are always there and have nothing to delete.
+    bool deletable = false;
+    for (ModuleItem* item : FindObjectsOfType<ModuleItem>())
+        deletable = deletable || (!item->isNative && ModuleDownloader::IsCategoryDownloaded(item->category));
+    if (!deletable) return;
+    PlayerPrefs::SetInt(LONG_PRESS_HINT_KEY, 1);
+    hint->SetActive(true);
 }
 
 Task DownloadManagerUI::Init() {

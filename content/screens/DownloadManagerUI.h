@@ -3,6 +3,8 @@
 // panels the tiles open. Sits on the screen's canvas beside its ButtonController.
 // A failed download is told on downloadFailedPanel, or, in a layout without one, on the
 // no-connection panel with the failure's text in place of its own.
+// The back key closes the topmost open panel before it leaves the screen. The first visit with a
+// downloaded module shows, once, the hint that a long press deletes one.
 #include <string>
 
 #include "platform/core/ComponentRegistry.h"
@@ -30,6 +32,10 @@ public:
     Ref<GameObject> forceUpdateUI;
     Ref<DeleteModuleUI> deleteModulePanelUI;
     Ref<Text> progressText;
+    Ref<GameObject> longPressHint;  // optional; a tap anywhere on it closes it
+
+    // Stored once the long-press hint has shown.
+    inline static const std::string LONG_PRESS_HINT_KEY = "LONG_PRESS_HINT_SHOWN";
 
     void Start() override;
 
@@ -40,6 +46,10 @@ public:
     void ShowNoConnection();
     // Tells that a download failed, with `message`.
     void ShowDownloadFailed(const std::string& message);
+    // Closes the topmost open panel as its own way out does; false when none is open.
+    bool CloseTopPanel();
+    // Shows the long-press hint unless it has shown before or no module can be deleted yet.
+    void ShowLongPressHintIfNeeds();
 
 private:
     Task Init();

@@ -11,12 +11,15 @@
 #include <memory>
 #include <thread>
 
+#include "app/GlobalScript.h"
 #include "app/SMFadeTransition.h"
 #include "app/SMFadeTransitionAB.h"
+#include "app/SceneListManager.h"
 #include "app/ServiceSettings.h"
 #include "content/bundles/AssetBundleManager.h"
 #include "content/config/CategoryType.h"
 #include "content/downloads/ModuleDownloader.h"
+#include "content/screens/HasNewPanelUI.h"
 #include "content/screens/ModuleItem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -38,6 +41,8 @@ protected:
         // Port 1 on loopback: the connection is refused at once, so no test waits on a time-out.
         std::ofstream(dataDir + "/globe.conf") << "content-url = http://127.0.0.1:1/QKAR\n";
         ServiceSettings::Current().Reload();
+        // Seen already, so that it covers no tile; its own test clears this.
+        PlayerPrefs::SetInt(DownloadManagerUI::LONG_PRESS_HINT_KEY, 1);
     }
 
     // The downloader as the first scene leaves it, then the screen, whose start-up is over once it
@@ -47,6 +52,11 @@ protected:
         StepFrames(1);
         downloader = ModuleDownloader::Instance();
         ASSERT_NE(downloader, nullptr);
+        ReopenScreen();
+    }
+
+    // The screen again, as when the user comes back to it.
+    void ReopenScreen() {
         LoadScene("DownloadManager");
         StepFrames(1);
         screen = FindObjectOfType<DownloadManagerUI>();
@@ -78,6 +88,16 @@ protected:
     ModuleItem* Tile(const std::string& category) {
         GameObject* go = Find(kTiles + "Module_" + category);
         return go ? go->GetComponent<ModuleItem>() : nullptr;
+    }
+
+    // A finger on the object's centre for `hold` seconds, then `after` seconds for what follows.
+    // Unlike Click, it lands on whatever covers the object.
+    void Press(const std::string& path, double hold = 1.2, double after = 1.5) {
+        Vector2 at = EventSystem::ScreenCenterOf(Find(path));
+        TouchDown(0, at);
+        StepSeconds(hold);
+        TouchUp(0, at);
+        StepSeconds(after);
     }
 
     void SetReachability(NetworkReachability value) { DeviceService::set_internetReachability(value); }
@@ -213,13 +233,7 @@ TEST_F(DownloadManagerUITest, LongPressOpensTheDeletePanelAndNotTheModule) {
     PlayerPrefs::SetInt("dinosaur", 1);
     OpenScreen();
     SetModuleList("1.7.1");
-    GameObject* icon = Find(kTiles + "Module_dinosaur/Icon");
-    Vector2 at = EventSystem::ScreenCenterOf(icon);
-
-    TouchDown(0, at);
-    StepSeconds(1.2);
-    TouchUp(0, at);
-    StepSeconds(1.5);
+    Press(kTiles + "Module_dinosaur/Icon");
     EXPECT_TRUE(Shown("Canvas/DeleteModulePanel"));
     EXPECT_EQ(FindObjectOfType<SMTransition>(), nullptr);
 
@@ -237,11 +251,7 @@ TEST_F(DownloadManagerUITest, LongPressOnADownloadingTileDoesNothing) {
     PlayerPrefs::SetInt("dinosaur", 1);
     OpenScreen();
     Tile("dinosaur")->SetStateDownloading();
-    Vector2 at = EventSystem::ScreenCenterOf(Find(kTiles + "Module_dinosaur/Icon"));
-    TouchDown(0, at);
-    StepSeconds(1.2);
-    TouchUp(0, at);
-    StepSeconds(0.5);
+    Press(kTiles + "Module_dinosaur/Icon", 1.2, 0.5);
     EXPECT_FALSE(Shown("Canvas/DeleteModulePanel"));
     EXPECT_EQ(FindObjectOfType<SMTransition>(), nullptr);
 }
@@ -273,6 +283,119 @@ TEST_F(DownloadManagerUITest, BackWithoutABackEntryGoesToStart) {
     auto* fade = FindObjectOfType<SMFadeTransition>();
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(fade->screenId, "Start");
+}
+
+// Each panel closes on the back key as its own way out closes it; only with none open does the
+// key leave the screen.
+TEST_F(DownloadManagerUITest, TheBackKeyClosesTheOpenPanelBeforeLeaving) {
+    struct Case {
+        const char* panel;
+        std::function<void()> open;
+        std::function<void()> closedAsItsButtonDoes;
+        bool downloaded = false;  // dinosaur: a downloaded tile offers deleting, not downloading
+    };
+    auto tapDownload = [&] { Tap(kTiles + "Module_dinosaur/Icon/DownloadIcon"); };
+    bool nextTime = false;
+    const Case cases[] = {
+        {"Canvas/DownloadPanel", tapDownload, [&] { EXPECT_FALSE(downloader->isDownloading); }},
+        {"Canvas/NetworkPanel",
+         [&] {
+             SetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+             tapDownload();
+         },
+         [&] { EXPECT_FALSE(Shown("Canvas/DownloadPanel")); }},
+        {"Canvas/NoConnectionPanel",
+         [&] {
+             SetReachability(NetworkReachability::NotReachable);
+             tapDownload();
+         },
+         [] {}},
+        {"Canvas/OnlyOnePanel",
+         [&] {
+             downloader->isDownloading = true;
+             tapDownload();
+         },
+         [&] { downloader->isDownloading = false; }},
+        {"Canvas/ForceUpdatePanel",
+         [&] {
+             SetModuleList("1.7.2");
+             tapDownload();
+         },
+         [] {}},
+        {"Canvas/DeleteModulePanel", [&] { Press(kTiles + "Module_dinosaur/Icon"); },
+         [&] {
+             EXPECT_FALSE(Tile("dinosaur")->isLongPressed);
+             EXPECT_TRUE(ModuleDownloader::IsCategoryDownloaded("dinosaur"));
+         },
+         true},
+        {"Canvas/HasNewPanel",
+         [&] {
+             screen->hasNewPanel->OnNextTimeClickCallback = [&] { nextTime = true; };
+             screen->hasNewPanel->gameObject()->SetActive(true);
+         },
+         [&] { EXPECT_TRUE(nextTime); }},
+        {"Canvas/LongPressHint", [&] { Find("Canvas/LongPressHint")->SetActive(true); }, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        TearDown();
+        SetUp();
+        if (c.downloaded) PlayerPrefs::SetInt("dinosaur", 1);
+        GameObject::Create("GlobalScript")->AddComponent<GlobalScript>();
+        // As the start screen's download button leaves it.
+        SceneListManager::AddBackFor("DownloadManager", "Start");
+        OpenScreen();
+        SetModuleList("1.7.1");
+        SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+        c.open();
+        ASSERT_TRUE(RunUntil([&] { return Shown(c.panel); }));
+
+        PressKey(KeyCode::Escape);
+        EXPECT_FALSE(Shown(c.panel));
+        c.closedAsItsButtonDoes();
+        StepFrames(2);
+        EXPECT_EQ(FindObjectOfType<SMTransition>(), nullptr);
+        EXPECT_EQ(SceneManager::GetActiveSceneName(), "DownloadManager");
+
+        PressKey(KeyCode::Escape);
+        auto* fade = FindObjectOfType<SMFadeTransition>();
+        ASSERT_NE(fade, nullptr);
+        EXPECT_EQ(fade->screenId, "Start");
+    }
+}
+
+TEST_F(DownloadManagerUITest, TheBackKeyClosesTheTopmostOfTwoPanels) {
+    GameObject::Create("GlobalScript")->AddComponent<GlobalScript>();
+    OpenScreen();
+    Find("Canvas/DownloadPanel")->SetActive(true);
+    Find("Canvas/NoConnectionPanel")->SetActive(true);
+    PressKey(KeyCode::Escape);
+    EXPECT_FALSE(Shown("Canvas/NoConnectionPanel"));
+    EXPECT_TRUE(Shown("Canvas/DownloadPanel"));
+    PressKey(KeyCode::Escape);
+    EXPECT_FALSE(Shown("Canvas/DownloadPanel"));
+    EXPECT_EQ(FindObjectOfType<SMTransition>(), nullptr);
+}
+
+// Once, on the first visit with a module a long press can delete; a tap anywhere closes it.
+TEST_F(DownloadManagerUITest, TheLongPressHintShowsOnceAModuleCanBeDeleted) {
+    PlayerPrefs::DeleteKey(DownloadManagerUI::LONG_PRESS_HINT_KEY);
+    // Only the built-in tile looks downloaded: it has nothing to delete.
+    OpenScreen();
+    EXPECT_FALSE(Shown("Canvas/LongPressHint"));
+    EXPECT_FALSE(PlayerPrefs::HasKey(DownloadManagerUI::LONG_PRESS_HINT_KEY));
+
+    PlayerPrefs::SetInt("dinosaur", 1);
+    ReopenScreen();
+    ASSERT_TRUE(Shown("Canvas/LongPressHint"));
+    EXPECT_EQ(Find("Canvas/LongPressHint/Panel/Message")->GetComponent<Text>()->text, "长按可以删除模块");
+    // A tap on the back button's spot lands on the hint, which goes; the screen stays.
+    Press("Canvas/Header/Back", 0.05, 0.5);
+    EXPECT_FALSE(Shown("Canvas/LongPressHint"));
+    EXPECT_EQ(FindObjectOfType<SMTransition>(), nullptr);
+
+    ReopenScreen();
+    EXPECT_FALSE(Shown("Canvas/LongPressHint"));
 }
 
 }  // namespace

@@ -24,9 +24,11 @@ void HasNewPanelUI::Start() {
         if (auto callback = panel->OnDownloadClickCallback) callback();
     });
     buttons->RegisterListenEvent(nextTimeButton.Get(), [self](GameObject*) {
-        HasNewPanelUI* panel = self.Get();
-        if (!panel) return;
-        panel->gameObject()->SetActive(false);
-        if (auto callback = panel->OnNextTimeClickCallback) callback();
+        if (HasNewPanelUI* panel = self.Get()) panel->NextTime();
     });
+}
+
+void HasNewPanelUI::NextTime() {
+    gameObject()->SetActive(false);
+    if (auto callback = OnNextTimeClickCallback) callback();
 }

@@ -14,4 +14,6 @@ public:
     std::function<void()> OnNextTimeClickCallback;
 
     void Start() override;
+    // What the next-time button does (the back key too): the panel hides, then the callback.
+    void NextTime();
 };

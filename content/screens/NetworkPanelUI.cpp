@@ -23,9 +23,11 @@ void NetworkPanelUI::Start() {
         if (auto callback = panel->onDownloadClick) callback();
     });
     buttons->RegisterListenEvent(CancelButton.Get(), [self](GameObject*) {
-        NetworkPanelUI* panel = self.Get();
-        if (!panel) return;
-        panel->gameObject()->SetActive(false);
-        if (auto callback = panel->onCancelClick) callback();
+        if (NetworkPanelUI* panel = self.Get()) panel->Cancel();
     });
+}
+
+void NetworkPanelUI::Cancel() {
+    gameObject()->SetActive(false);
+    if (auto callback = onCancelClick) callback();
 }

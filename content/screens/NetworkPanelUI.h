@@ -14,4 +14,6 @@ public:
     Ref<GameObject> CancelButton;
 
     void Start() override;
+    // What the cancel button does (the back key too): the panel hides, then onCancelClick.
+    void Cancel();
 };
