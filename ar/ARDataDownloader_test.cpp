@@ -79,7 +79,8 @@ TEST_F(ARDataDownloaderTest, DeliversTheWholeFileWithRisingProgress) {
 // A 600 MB package once took twice its size in memory; now it goes straight to the file.
 TEST_F(ARDataDownloaderTest, ALargePackageGoesToTheFileNotToMemory) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine, so peak memory says nothing here";
+    GTEST_SKIP()
+        << "the address sanitizer keeps freed memory in quarantine, so peak memory says nothing here";
 #endif
     const size_t size = size_t{192} << 20;
     rusage before{};
