@@ -4,6 +4,7 @@
 #define FRAMEWORK_COMPONENT_TYPES(X) \
     X(AnimationUtility) \
     X(AudioController) \
+    X(BackgroundTune) \
     X(BubbleAnimation) \
     X(ButtonController) \
     X(ButtonLongPress) \

@@ -17,6 +17,9 @@
 #include "ar/SkuSelectionUI.h"
 #include "ar/TestPackage.h"
 #include "ar/UnPacker.h"
+#include "framework/AudioController.h"
+#include "framework/AudioManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/core/RectTransform.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -348,6 +351,32 @@ TEST_F(StartUITest, SettingsLeadToTheAboutScreenAndTheVersionCheck) {
     ASSERT_TRUE(RunTransition());
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "AboutUS");
     EXPECT_EQ(PlayerPrefs::GetString(Constants::LAST_SCENE_KEY), "") << "the about screen is never recorded";
+}
+
+// The calm tune starts with the screen and a tap answers with the tap sound at once, before the
+// press animation; with the sound switched off neither plays.
+TEST_F(StartUITest, TuneAndTapSoundFollowTheSoundSwitch) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "sound on" : "sound off");
+        PlayerPrefs::SetString(GlobalScript::AUDIO_ENABLED_KEY, on ? "1" : "0");
+        AudioManager::StopAllSound();
+        OpenStart();
+        AudioController* audio = AudioController::Instance();
+        ASSERT_NE(audio, nullptr);
+        AudioSource* tune = audio->BGMAudioSource.Get();
+        EXPECT_EQ(tune && tune->isPlaying(), on);
+        if (on) {
+            ASSERT_TRUE(tune && tune->clip) << "the build makes resources/Audio/calm-tune.wav";
+            EXPECT_EQ(tune->clip->name, "Audio/calm-tune");
+            EXPECT_TRUE(tune->loop);
+            EXPECT_LT(tune->volume, 0.5f) << "it plays under the interface sounds";
+        }
+
+        Click("Canvas/setting");
+        StepFrames(1);
+        auto tap = audio->AudiosPool.find("Voice/music/click");
+        EXPECT_EQ(tap != audio->AudiosPool.end() && tap->second && tap->second->isPlaying(), on);
+    }
 }
 
 }  // namespace
