@@ -14,6 +14,7 @@
     X(EnterFade) \
     X(EnterScale) \
     X(EventTriggerListener) \
+    X(GentleMotion) \
     X(SoloRotation)
 
 FRAMEWORK_COMPONENT_TYPES(GLOBE_DECLARE_TYPE)
