@@ -2,12 +2,16 @@
 // (no vsync). Run it in a display, for the software renderer under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/desktop_fps
 // Two screens: (a) the start screen, (b) a textured globe (2048x1024 texture) with 300 sprite
-// markers carrying text labels. The goal is 30 fps for each; it is compared with nothing else, since
-// the point is whether the software renderer keeps up.
+// markers carrying text labels. The goal is 30 fps for the globe; it is compared with nothing else,
+// since the point is whether the software renderer keeps up. The start screen, with its moving
+// clouds, stars and globe, should stay above 120 fps; it is measured three times and the median
+// reported, since a machine shared with other work makes single windows jump.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 
 #include "desktop/DesktopApp.h"
 #include "platform/core/GameObject.h"
@@ -26,6 +30,7 @@
 static constexpr int kWarmupFrames = 60;
 static constexpr int kMeasuredFrames = 300;
 static constexpr double kGoalFps = 30;
+static constexpr double kStartGoalFps = 120;
 
 static double MeasureFps(DesktopApp& app) {
     for (int i = 0; i < kWarmupFrames && app.running(); ++i) app.Step();
@@ -132,8 +137,11 @@ int main(int, char**) {
         std::cerr << "desktop_fps: " << error << "\n";
         return 1;
     }
-    double start = MeasureFps(app);
-    std::printf("desktop_fps: start screen             %7.1f fps (goal %.0f)\n", start, kGoalFps);
+    double runs[3];
+    for (double& run : runs) run = MeasureFps(app);
+    std::sort(std::begin(runs), std::end(runs));
+    std::printf("desktop_fps: start screen             %7.1f fps (goal %.0f; runs %.1f %.1f %.1f)\n", runs[1],
+                kStartGoalFps, runs[0], runs[1], runs[2]);
     BuildGlobeScene();
     double globe = MeasureFps(app);
     std::printf("desktop_fps: globe and 300 markers    %7.1f fps (goal %.0f)\n", globe, kGoalFps);

@@ -4,6 +4,7 @@
 #define FRAMEWORK_COMPONENT_TYPES(X) \
     X(AnimationUtility) \
     X(AudioController) \
+    X(BackgroundTune) \
     X(BubbleAnimation) \
     X(ButtonController) \
     X(ButtonLongPress) \
@@ -13,6 +14,7 @@
     X(EnterFade) \
     X(EnterScale) \
     X(EventTriggerListener) \
+    X(GentleMotion) \
     X(SoloRotation)
 
 FRAMEWORK_COMPONENT_TYPES(GLOBE_DECLARE_TYPE)

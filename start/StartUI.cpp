@@ -11,6 +11,7 @@
 #include "ar/ARDataManager.h"
 #include "ar/SkuSelectionUI.h"
 #include "content/downloads/ModuleDownloader.h"
+#include "framework/AudioManager.h"
 #include "framework/ButtonController.h"
 #include "framework/Debuger.h"
 #include "platform/core/GameObject.h"
@@ -67,6 +68,7 @@ void StartUI::Start() {
     ARDataManager::RemoveLeftoverStaging();
     btnCtrl = GetComponent<ButtonController>();
     BindButtons();
+    AddTapSounds();
 
     Utility::SetObjectActive(downloadManagerButton, true);
     if (GameObject* help = HelpButton.Get()) {
@@ -130,6 +132,11 @@ void StartUI::BindButtons() {
     });
 }
 
+void StartUI::AddTapSounds() {
+    for (Button* button : GetComponentsInChildren<Button>(true))
+        button->onClick.AddListener([] { AudioManager::PlayAudioClipBaseOnSettings(kTapSound); });
+}
+
 GameObject* StartUI::SettingPanel() const {
     Transform* panel = transform()->Find("settingPanel");
     return panel ? panel->gameObject() : nullptr;
@@ -142,6 +149,7 @@ void StartUI::OpenSetting() {
         return;
     }
     panel->SetActive(true);
+    AudioManager::PlayAudioClipBaseOnSettings(kOpenSound);
     SetSettingButtonsState(SettingButtonsState::ANDROID);
     UpdateToggle();
     UpdateSelectedEarthInfo();
@@ -154,6 +162,7 @@ void StartUI::CloseSetting() {
 void StartUI::OpenRestoreDialog() {
     Utility::SetObjectActive(RestoreDefaultConfirmDialog, true);
     Utility::SetObjectActive(SettingCloseButton, false);
+    AudioManager::PlayAudioClipBaseOnSettings(kOpenSound);
 }
 
 void StartUI::CloseRestoreDialog() {
@@ -166,6 +175,7 @@ void StartUI::Restore() {
     UpdateToggle();
     SetSettingButtonsState(SettingButtonsState::ANDROID);
     CloseRestoreDialog();
+    AudioManager::PlayAudioClipBaseOnSettings(kSuccessSound);
 }
 
 void StartUI::SetSettingButtonsState(SettingButtonsState state) {
@@ -218,7 +228,10 @@ bool StartUI::EnsureEditionReady(FromSource firstChoiceSource) {
     std::string sku = PlayerPrefs::GetString(Constants::EARTHTYPE);
     // A stored code the app refuses (a damaged preference) is no edition: the user chooses again.
     if (!ARDataManager::IsSafeSku(sku)) {
-        if (!sku.empty()) Debuger::LogError("[StartUI] stored edition code refused; choosing again");
+        if (!sku.empty()) {
+            Debuger::LogError("[StartUI] stored edition code refused; choosing again");
+            AudioManager::PlayAudioClipBaseOnSettings(kErrorSound);
+        }
         ShowSkuSelection(firstChoiceSource);
         return false;
     }

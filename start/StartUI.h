@@ -33,6 +33,12 @@ public:
     static constexpr float kHelpButtonX = 338;
     static constexpr float kHelpButtonY = 40;
 
+    // Interface sounds (under the audio controller's ClipPath), played when the sound is on.
+    static constexpr const char* kTapSound = "click";
+    static constexpr const char* kOpenSound = "open";
+    static constexpr const char* kSuccessSound = "success";
+    static constexpr const char* kErrorSound = "error";
+
     Ref<ButtonController> btnCtrl;  // the one on this object, taken on the first frame
 
     // Scene settings.
@@ -72,6 +78,9 @@ public:
 
 private:
     void BindButtons();
+    // Every button of the screen answers a tap with the tap sound at once, before its press
+    // animation and its handler.
+    void AddTapSounds();
     // Steps every way into a module shares: an edition must be chosen and its tracking data be
     // there. False when an overlay opened instead; the user goes on from there.
     bool EnsureEditionReady(FromSource firstChoiceSource);

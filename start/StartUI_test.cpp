@@ -10,13 +10,20 @@
 #include "app/SceneListManager.h"
 #include "app/VersionUpdate.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "ar/ARDataDownloaderUI.h"
 #include "ar/ARDataManager.h"
 #include "ar/SkuSelectionUI.h"
 #include "ar/TestPackage.h"
 #include "ar/UnPacker.h"
+#include "framework/AudioController.h"
+#include "framework/AudioManager.h"
+#include "framework/GentleMotion.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/core/RectTransform.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -352,6 +359,83 @@ TEST_F(StartUITest, SettingsLeadToTheAboutScreenAndTheVersionCheck) {
     ASSERT_TRUE(RunTransition());
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "AboutUS");
     EXPECT_EQ(PlayerPrefs::GetString(Constants::LAST_SCENE_KEY), "") << "the about screen is never recorded";
+}
+
+// The calm tune starts with the screen and a tap answers with the tap sound at once, before the
+// press animation; with the sound switched off neither plays.
+TEST_F(StartUITest, TuneAndTapSoundFollowTheSoundSwitch) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "sound on" : "sound off");
+        PlayerPrefs::SetString(GlobalScript::AUDIO_ENABLED_KEY, on ? "1" : "0");
+        AudioManager::StopAllSound();
+        OpenStart();
+        AudioController* audio = AudioController::Instance();
+        ASSERT_NE(audio, nullptr);
+        AudioSource* tune = audio->BGMAudioSource.Get();
+        EXPECT_EQ(tune && tune->isPlaying(), on);
+        if (on) {
+            ASSERT_TRUE(tune && tune->clip) << "the build makes resources/Audio/calm-tune.wav";
+            EXPECT_EQ(tune->clip->name, "Audio/calm-tune");
+            EXPECT_TRUE(tune->loop);
+            EXPECT_LT(tune->volume, 0.5f) << "it plays under the interface sounds";
+        }
+
+        Click("Canvas/setting");
+        StepFrames(1);
+        auto tap = audio->AudiosPool.find("Voice/music/click");
+        EXPECT_EQ(tap != audio->AudiosPool.end() && tap->second && tap->second->isPlaying(), on);
+    }
+}
+
+// The start screen's decorations are alive over a minute, yet every change stays slow.
+TEST_F(StartUITest, DecorationsMoveCalmly) {
+    OpenStart();
+    struct Pose {
+        Vector2 at;
+        float angle = 0, alpha = 1;
+    };
+    auto poseOf = [](GameObject* go) {
+        Image* image = go->GetComponent<Image>();
+        return Pose{dynamic_cast<RectTransform*>(go->transform())->anchoredPosition,
+                    go->transform()->localEulerAngles().z, image ? image->color.a : 1};
+    };
+    struct Track {
+        Ref<GameObject> go;
+        Pose last;
+        float fastest = 0, fastestTurn = 0, fastestFade = 0, lowAlpha = 1, turned = 0;
+    };
+    std::vector<Track> tracks;
+    for (GentleMotion* m : FindObjectsOfType<GentleMotion>())
+        tracks.push_back({Ref<GameObject>(m->gameObject()), poseOf(m->gameObject())});
+    ASSERT_GE(tracks.size(), 3u);
+
+    const float dt = 1.0f / 30;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        StepSeconds(dt);
+        for (Track& t : tracks) {
+            Pose now = poseOf(t.go.Get());
+            float turn = std::abs(std::remainder(now.angle - t.last.angle, 360.0f));
+            t.fastest = std::max(t.fastest, std::hypot(now.at.x - t.last.at.x, now.at.y - t.last.at.y) / dt);
+            t.fastestTurn = std::max(t.fastestTurn, turn / dt);
+            t.fastestFade = std::max(t.fastestFade, std::abs(now.alpha - t.last.alpha) / dt);
+            t.lowAlpha = std::min(t.lowAlpha, now.alpha);
+            t.turned += turn;
+            t.last = now;
+        }
+    }
+    bool drifted = false, twinkled = false, turned = false;
+    for (const Track& t : tracks) {
+        SCOPED_TRACE(t.go->name);
+        EXPECT_LE(t.fastest, 30.0f) << "UI pixels a second";
+        EXPECT_LE(t.fastestTurn, GentleMotion::kMaxSpin + 0.1f) << "degrees a second";
+        EXPECT_LE(t.fastestFade, 1.0f) << "alpha a second: no flashing";
+        drifted |= t.fastest > 1;
+        twinkled |= t.lowAlpha < 0.8f;
+        turned |= t.turned > 60;
+    }
+    EXPECT_TRUE(drifted);
+    EXPECT_TRUE(twinkled);
+    EXPECT_TRUE(turned);
 }
 
 }  // namespace
