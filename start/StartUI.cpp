@@ -272,9 +272,11 @@ void StartUI::UpdateSelectedEarthInfo() {
     if (!button) return;
     std::string sku = PlayerPrefs::GetString(Constants::EARTHTYPE);
 
-    // A code that cannot name a file (a damaged preference) has no icon.
+    // A code that cannot name a file (a damaged preference) has no icon; a dataset name stored by an
+    // older version finds the icon of its code.
+    std::string code = ARDataManager::TryFixName(sku);
     std::shared_ptr<Sprite> icon =
-        ARDataManager::IsSafeSku(sku) ? TemplateSprite("SKUIcons/" + sku) : nullptr;
+        ARDataManager::IsSafeSku(code) ? TemplateSprite("SKUIcons/" + code) : nullptr;
     if (!icon) icon = defaultSprite;
     Transform* iconObject = button->transform()->Find("Icon");
     if (Image* image = iconObject ? iconObject->gameObject()->GetComponent<Image>() : nullptr)

@@ -262,6 +262,8 @@ TEST_F(StartUITest, TheEditionButtonShowsTheIconAndNameOfTheStoredEdition) {
         {"YWQ", "ui/sku-icon-ywq", "英文地球仪"},
         {"M7001AR", "ui/sku-icon-m7001ar", "M7001AR"},
         {"M7002AR", "ui/start-sku-default", "M7002AR"},
+        // A dataset name stored by an older version shows its edition's icon and name.
+        {"Globe32", "ui/sku-icon-dqy", "经典地球仪"},
         // A code the table does not know is still an edition: the badge names it by its code.
         {"nosuch", "ui/start-sku-default", "nosuch"},
         {"", "ui/start-sku-default", "未知"},
