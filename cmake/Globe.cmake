@@ -110,6 +110,11 @@ function(globe_finish_tests)
     set(exe "${lib}_tests")
     add_executable(${exe} ${tests})
     target_compile_options(${exe} PRIVATE ${GLOBE_WARNINGS})
+    # GCC 12 reports "literal" + std::to_string(i) as an overlapping memcpy in optimised builds (a
+    # known false positive of -Wrestrict); tests build names that way all over.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${exe} PRIVATE -Wno-restrict)
+    endif()
     target_link_libraries(${exe} PRIVATE globe_testing GTest::gtest GTest::gmock GTest::gtest_main)
     globe_link_all(${exe})
     # A folder may add test properties, e.g. a lock for tests that share the display.

@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -277,7 +278,8 @@ public:
         int64_t damageAt = -1;     // flip the file's byte at this offset (-1: none)
         int64_t stallAfter = -1;   // send this many body bytes, then nothing for 5 s (-1: never)
         bool chunked = false;      // send the body in chunks, without announcing its length
-        std::string only;          // bend only this path below /faulty/ (empty: every path)
+        std::string_view only;     // bend only this path below /faulty/ (empty: every path); the
+                                   // text must outlive the faults
     };
     void SetFaults(const Faults& faults) {
         std::lock_guard lock(m_mutex);

@@ -360,19 +360,12 @@ TEST_F(ModuleDownloaderFailureTest, APlainFileThatDoesNotArriveWholeFailsTheBatc
         std::string message;
     };
     const std::string plain = ModuleDownloader::kDownloadFailedMessage;
-    // Faults of the video alone; set after the rest, which keeps GCC's uninitialised-string false
-    // positive on designated initialisers away.
-    auto video = [](LoopbackHttpServer::Faults f) {
-        f.only = kServedVideo;
-        return f;
-    };
-    const LoopbackHttpServer::Faults none;
     const Case cases[] = {
-        {"missing", video({.status = 404}), kVideo, "404: Not Found"},
-        {"server error", video({.status = 500}), kVideo, "500: Internal Error"},
-        {"connection cut", video({.cutAfter = 1000}), kVideo, plain},
-        {"longer than listed", none, kVideo + "more", plain},
-        {"not the listed content", none, std::string(kVideo.size(), 'w'), plain},
+        {"missing", {.status = 404, .only = kServedVideo}, kVideo, "404: Not Found"},
+        {"server error", {.status = 500, .only = kServedVideo}, kVideo, "500: Internal Error"},
+        {"connection cut", {.cutAfter = 1000, .only = kServedVideo}, kVideo, plain},
+        {"longer than listed", {}, kVideo + "more", plain},
+        {"not the listed content", {}, std::string(kVideo.size(), 'w'), plain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
