@@ -56,6 +56,13 @@ void ForgetFailure(const std::string& bundleName) {
     AssetBundles::AssetBundleManager::ClearError(bundleName);
 }
 
+// The first of `tiles` whose category is `category`; null when none.
+ModuleItem* FindTile(const std::vector<ModuleItem*>& tiles, const std::string& category) {
+    auto tile =
+        std::ranges::find_if(tiles, [&category](ModuleItem* item) { return item->category == category; });
+    return tile != tiles.end() ? *tile : nullptr;
+}
+
 // The most a running batch shows: "99%".
 constexpr float kLastShareBeforeTheEnd = 0.99f;
 
@@ -198,21 +205,16 @@ void ModuleDownloader::RemoveBatchListeners() {
 }
 
 void ModuleDownloader::CheckAndUpdateTargetItem() {
-    targetItem = nullptr;
-    for (ModuleItem* item : FindObjectsOfType<ModuleItem>()) {
-        if (item->category == targetCategory) {
-            targetItem = item;
-            return;
-        }
-    }
+    targetItem = FindTile(FindObjectsOfType<ModuleItem>(), targetCategory);
 }
 
 void ModuleDownloader::DownloadProgress(float progress, int speed) {
     float now = Time::realtimeSinceStartup();
     m_bundleBytes += static_cast<double>(speed) * static_cast<double>(now - m_lastProgressTime);
     m_lastProgressTime = now;
-    float share =
-        m_batchBytes > 0 ? static_cast<float>(BatchBytesReceived() / static_cast<double>(m_batchBytes)) : progress;
+    float share = m_batchBytes > 0
+                      ? static_cast<float>(BatchBytesReceived() / static_cast<double>(m_batchBytes))
+                      : progress;
     // Full only once the batch has been judged: the last bytes are not the end of it.
     m_batchProgress = std::max(m_batchProgress, std::min(share, kLastShareBeforeTheEnd));
     if (ModuleItem* item = targetItem.Get()) item->UpdateProgress(m_batchProgress, static_cast<float>(speed));
@@ -228,7 +230,8 @@ double ModuleDownloader::BatchBytesReceived() const {
     double received = std::max(m_bundleBytes, loaded);
     // Plain files report no speed, but their requests count their bytes exactly.
     for (const auto& file : m_fileDownloads)
-        if (const auto& request = file->webRequest()) received += static_cast<double>(request->downloadedBytes());
+        if (const auto& request = file->webRequest())
+            received += static_cast<double>(request->downloadedBytes());
     return received;
 }
 
@@ -383,8 +386,8 @@ void ModuleDownloader::UpdateDownloadInfo() {
     // without a tile counts by its flag.
     std::vector<ModuleItem*> tiles = FindObjectsOfType<ModuleItem>();
     auto downloaded = std::ranges::count_if(keys, [&tiles](const std::string& key) {
-        auto tile = std::ranges::find_if(tiles, [&key](ModuleItem* item) { return item->category == key; });
-        return tile != tiles.end() ? (*tile)->isDownloaded : IsCategoryDownloaded(key);
+        ModuleItem* tile = FindTile(tiles, key);
+        return tile ? tile->isDownloaded : IsCategoryDownloaded(key);
     });
     screen->SetProgressText("(" + std::to_string(downloaded) + "/" + std::to_string(keys.size()) + ")");
 }

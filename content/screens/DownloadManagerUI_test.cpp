@@ -297,7 +297,8 @@ TEST_F(DownloadManagerUITest, ADownloadingTileShowsItsPercentReadably) {
         float progress;
         const char* text;
     };
-    for (const Case& c : {Case{0, "0%"}, Case{0.999f, "99%"}, Case{1, "100%"}, Case{-0.5f, "0%"}, Case{3, "100%"}})
+    for (const Case& c :
+         {Case{0, "0%"}, Case{0.999f, "99%"}, Case{1, "100%"}, Case{-0.5f, "0%"}, Case{3, "100%"}})
         EXPECT_EQ(ModuleItem::PercentText(c.progress), c.text) << c.progress;
 
     tile->SetDownloaded(true);

@@ -82,7 +82,8 @@ void ModuleItem::Start() {
     downloadedIcon = Child(gameObject(), "Downloaded");
     hasNewIcon = Child(gameObject(), "new");
     progressBar = Child(gameObject(), "Icon/ProgressBar");
-    if (GameObject* fill = Child(gameObject(), "Icon/ProgressBar/Track/Fill")) progressFill = fill->GetComponent<Image>();
+    if (GameObject* fill = Child(gameObject(), "Icon/ProgressBar/Track/Fill"))
+        progressFill = fill->GetComponent<Image>();
     if (GameObject* percent = Child(gameObject(), "Icon/ProgressBar/Percent"))
         progressPercent = percent->GetComponent<Text>();
     failedIcon = Child(gameObject(), "Failed");
@@ -127,8 +128,7 @@ void ModuleItem::SetStateDownloading() {
     isDownloading = true;
     SetShown(progressBar, true);
     // A new try starts from nothing, not from where the last one stopped.
-    if (Image* fill = progressFill.Get()) fill->set_fillAmount(0);
-    if (Text* percent = progressPercent.Get()) percent->text = PercentText(0);
+    ShowShare(0);
 }
 
 void ModuleItem::UpdateProgress(float progress, float /*speed*/) {
@@ -139,6 +139,10 @@ void ModuleItem::UpdateProgress(float progress, float /*speed*/) {
     }
     // A batch re-attached to a new screen's tile shows its bar from the next report on.
     if (isDownloading) SetShown(progressBar, true);
+    ShowShare(progress);
+}
+
+void ModuleItem::ShowShare(float progress) {
     if (Image* fill = progressFill.Get()) fill->set_fillAmount(progress);
     if (Text* percent = progressPercent.Get()) percent->text = PercentText(progress);
 }

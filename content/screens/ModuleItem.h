@@ -75,4 +75,6 @@ public:
 
 private:
     void OpenModule();
+    // The bar's fill and percentage.
+    void ShowShare(float progress);
 };
