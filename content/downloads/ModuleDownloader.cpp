@@ -28,6 +28,8 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/net/WebRequest.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 using AssetBundles::AssetBundleManager;
@@ -53,6 +55,16 @@ std::shared_ptr<ABManifest> ParseModuleList(const std::string& text, const std::
 void ForgetFailure(const std::string& bundleName) {
     AssetBundles::AssetBundleManager::ClearError(bundleName);
 }
+
+// The first of `tiles` whose category is `category`; null when none.
+ModuleItem* FindTile(const std::vector<ModuleItem*>& tiles, const std::string& category) {
+    auto tile =
+        std::ranges::find_if(tiles, [&category](ModuleItem* item) { return item->category == category; });
+    return tile != tiles.end() ? *tile : nullptr;
+}
+
+// The most a running batch shows: "99%".
+constexpr float kLastShareBeforeTheEnd = 0.99f;
 
 // Flushes a written file, or a folder whose entries were renamed, to the disk; logged when it cannot.
 void SyncToDisk(const std::string& path) {
@@ -141,6 +153,16 @@ void ModuleDownloader::Download(const std::string& category) {
     // Loading below must not see the list change under it.
     std::vector<ABManifestItem> items = entry->items;
     Debuger::Log("Downloading " + category);
+    // Measured before the loads below replace what the cache holds.
+    m_batchBytes = ModuleItem::GetSizeOfNeedDownloadAssetBundles(entry);
+    m_fetchedBundles.clear();
+    for (const auto& item : items)
+        if (!IsPlainFile(item.name) && (!AssetBundleManager::IsAssetBundleLocalDownloaded(item.name) ||
+                                        AssetBundleManager::HasNewVersion(item.name)))
+            m_fetchedBundles.emplace_back(item.name, item.size);
+    m_bundleBytes = 0;
+    m_batchProgress = 0;
+    m_lastProgressTime = Time::realtimeSinceStartup();
 
     targetCategory = category;
     CheckAndUpdateTargetItem();
@@ -183,17 +205,34 @@ void ModuleDownloader::RemoveBatchListeners() {
 }
 
 void ModuleDownloader::CheckAndUpdateTargetItem() {
-    targetItem = nullptr;
-    for (ModuleItem* item : FindObjectsOfType<ModuleItem>()) {
-        if (item->category == targetCategory) {
-            targetItem = item;
-            return;
-        }
-    }
+    targetItem = FindTile(FindObjectsOfType<ModuleItem>(), targetCategory);
 }
 
 void ModuleDownloader::DownloadProgress(float progress, int speed) {
-    if (ModuleItem* item = targetItem.Get()) item->UpdateProgress(progress, static_cast<float>(speed));
+    float now = Time::realtimeSinceStartup();
+    m_bundleBytes += static_cast<double>(speed) * static_cast<double>(now - m_lastProgressTime);
+    m_lastProgressTime = now;
+    float share = m_batchBytes > 0
+                      ? static_cast<float>(BatchBytesReceived() / static_cast<double>(m_batchBytes))
+                      : progress;
+    // Full only once the batch has been judged: the last bytes are not the end of it.
+    m_batchProgress = std::max(m_batchProgress, std::min(share, kLastShareBeforeTheEnd));
+    if (ModuleItem* item = targetItem.Get()) item->UpdateProgress(m_batchProgress, static_cast<float>(speed));
+}
+
+double ModuleDownloader::BatchBytesReceived() const {
+    // A transfer shorter than the manager's speed interval reports no speed: a bundle that has
+    // loaded counts whole.
+    double loaded = 0;
+    std::string error;
+    for (const auto& [name, size] : m_fetchedBundles)
+        if (AssetBundleManager::GetLoadedAssetBundle(name, error)) loaded += static_cast<double>(size);
+    double received = std::max(m_bundleBytes, loaded);
+    // Plain files report no speed, but their requests count their bytes exactly.
+    for (const auto& file : m_fileDownloads)
+        if (const auto& request = file->webRequest())
+            received += static_cast<double>(request->downloadedBytes());
+    return received;
 }
 
 void ModuleDownloader::DownloadCompleted() {
@@ -231,16 +270,22 @@ void ModuleDownloader::FinishBatch() {
         if (ModuleItem* item = targetItem.Get()) {
             item->SetDownloaded(IsCategoryDownloaded(targetCategory));
             item->CheckHasNew();
+            item->SetFailed(true);
         }
         ShowFailure(failure);
         targetItem = nullptr;
         isDownloading = false;
         targetCategory.clear();
+        UpdateDownloadInfo();
         return;
     }
     // Only now: a flag on disk before the records would survive a kill that the records do not.
     PlayerPrefs::SetInt(targetCategory, 1);
-    if (ModuleItem* item = targetItem.Get()) item->SetDownloaded(true);
+    m_batchProgress = 1;
+    if (ModuleItem* item = targetItem.Get()) {
+        item->UpdateProgress(1);
+        item->SetDownloaded(true);
+    }
     targetItem = nullptr;
     isDownloading = false;
     targetCategory.clear();
@@ -337,8 +382,13 @@ void ModuleDownloader::UpdateDownloadInfo() {
     DownloadManagerUI* screen = FindObjectOfType<DownloadManagerUI>();
     if (!screen) return;
     std::vector<std::string> keys = CategoryType::GetAllTypes();
-    auto downloaded =
-        std::ranges::count_if(keys, [](const std::string& key) { return IsCategoryDownloaded(key); });
+    // What the tiles show counts (a built-in module is downloaded without a flag); a category
+    // without a tile counts by its flag.
+    std::vector<ModuleItem*> tiles = FindObjectsOfType<ModuleItem>();
+    auto downloaded = std::ranges::count_if(keys, [&tiles](const std::string& key) {
+        ModuleItem* tile = FindTile(tiles, key);
+        return tile ? tile->isDownloaded : IsCategoryDownloaded(key);
+    });
     screen->SetProgressText("(" + std::to_string(downloaded) + "/" + std::to_string(keys.size()) + ")");
 }
 

@@ -24,9 +24,11 @@
 //
 // Stored preferences: one integer per category key, 1 downloaded, 0 (or missing) not downloaded.
 // Main thread only.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/bundles/ABManifest.h"
@@ -96,6 +98,9 @@ public:
 
     // Batch callbacks, registered with the asset bundle manager while a batch runs.
     void DownloadProgress(float progress, int speed);
+    // The running batch's share of its bytes received, 0 to 1, never falling; it stays below 1
+    // until the batch has finished. The manager's own progress counts transfers, not bytes.
+    float BatchProgress() const { return m_batchProgress; }
     void DownloadCompleted();
 
     // Whether anything of targetCategory's batch failed (see BatchError).
@@ -119,6 +124,8 @@ protected:
 private:
     void OnModuleListLoaded(const std::shared_ptr<TextAsset>& asset, const ManifestCallback& callback);
     void RemoveBatchListeners();
+    // Bytes of the batch received so far; see BatchProgress.
+    double BatchBytesReceived() const;
     // The manager reports progress 1 as soon as every byte has arrived, which can be a frame
     // before the last transfer has ended and recorded its outcome; the batch is judged after that.
     bool BatchTransfersRunning() const;
@@ -132,6 +139,14 @@ private:
     void ShowFailure(const std::string& error);
     Task InitThen(ManifestCallback callback);
 
+    // Bytes of the batch still to fetch when it started: missing or outdated bundles, plain files.
+    int64_t m_batchBytes = 0;
+    // The batch's bundles that had to be fetched, with their listed sizes.
+    std::vector<std::pair<std::string, int64_t>> m_fetchedBundles;
+    // Bundle bytes received, summed from the manager's bytes per second.
+    double m_bundleBytes = 0;
+    float m_lastProgressTime = 0;
+    float m_batchProgress = 0;
     int m_progressListener = 0;
     int m_completeListener = 0;
     std::vector<std::shared_ptr<AssetBundles::FileDownloadOperation>> m_fileDownloads;

@@ -376,9 +376,65 @@ TEST_F(ModuleDownloaderFailureTest, APlainFileThatDoesNotArriveWholeFailsTheBatc
         EXPECT_FALSE(fs::exists(VideoPath()));
         EXPECT_FALSE(fs::exists(VideoPath() + ".abtmp"));
         EXPECT_TRUE(Find("Canvas/Modules/Module_dinosaur/Icon/DownloadIcon")->activeInHierarchy());
+        // Each try that fails says so again, on the tile too.
+        EXPECT_TRUE(Find("Canvas/Modules/Module_dinosaur/Failed")->activeInHierarchy());
         EXPECT_EQ(ShownMessage(), c.message);
         Find("Canvas/NoConnectionPanel")->SetActive(false);
     }
+}
+
+// The tile's bar follows the bytes: it grows, never falls, and stays until the batch has ended.
+TEST_F(ModuleDownloaderFailureTest, TheTileShowsTheShareOfBytesReceivedUntilTheBatchEnds) {
+    ServeAllThroughFaultyServer();
+    // The video sends 1000 of its 5000 bytes, then nothing for 5 s, and the connection closes.
+    faulty.SetFaults({.stallAfter = 1000, .only = kServedVideo});
+    ModuleDownloader* downloader = StartDownloader();
+    ASSERT_NE(downloader, nullptr);
+    LoadScene("DownloadManager");
+    ASSERT_TRUE(RunUntil([&] { return !FindObjectOfType<DownloadManagerUI>()->progressText->text.empty(); }));
+    int64_t batchBytes = 0;
+    for (const auto& item : downloader->FindCategory("dinosaur")->items) batchBytes += item.size;
+    const std::string tile = "Canvas/Modules/Module_dinosaur";
+    GameObject* bar = Find(tile + "/Icon/ProgressBar");
+    Image* fill = Find(tile + "/Icon/ProgressBar/Track/Fill")->GetComponent<Image>();
+    Text* percent = Find(tile + "/Icon/ProgressBar/Percent")->GetComponent<Text>();
+
+    // Runs the batch, checking the tile each frame while it runs; the last share shown.
+    auto watchBatch = [&] {
+        float shown = 0;
+        downloader->Download("dinosaur");
+        EXPECT_FALSE(Find(tile + "/Failed")->activeInHierarchy()) << "a new try clears the failure";
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                if (!downloader->isDownloading) return true;
+                EXPECT_TRUE(bar->activeInHierarchy());
+                EXPECT_GE(fill->fillAmount(), shown);
+                shown = fill->fillAmount();
+                EXPECT_LT(shown, 1.0f);
+                EXPECT_EQ(percent->text, ModuleItem::PercentText(shown));
+                return false;
+            },
+            20));
+        return shown;
+    };
+
+    float stalled = watchBatch();
+    // The bundles came whole and 1000 bytes of the video: the share of those, not more.
+    float received = static_cast<float>(batchBytes - 4000) / static_cast<float>(batchBytes);
+    EXPECT_NEAR(stalled, received, 0.01f);
+    EXPECT_FALSE(bar->activeInHierarchy());
+    EXPECT_TRUE(Find(tile + "/Failed")->activeInHierarchy());
+    EXPECT_FALSE(Find(tile + "/Downloaded")->activeInHierarchy());
+
+    faulty.SetFaults({});
+    Find("Canvas/NoConnectionPanel")->SetActive(false);
+    watchBatch();
+    EXPECT_TRUE(ModuleDownloader::IsCategoryDownloaded("dinosaur"));
+    EXPECT_FALSE(bar->activeInHierarchy());
+    EXPECT_FALSE(Find(tile + "/Failed")->activeInHierarchy());
+    EXPECT_TRUE(Find(tile + "/Downloaded")->activeInHierarchy());
+    EXPECT_EQ(fill->fillAmount(), 1.0f);
+    EXPECT_EQ(percent->text, "100%");
 }
 
 TEST_F(ModuleDownloaderFailureTest, AKillDuringAPlainFileLeavesNoPartOfItUnderItsName) {

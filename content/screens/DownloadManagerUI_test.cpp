@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -100,6 +102,14 @@ protected:
         StepSeconds(after);
     }
 
+    // Tiles with the "downloaded" mark or the "new" badge.
+    int TilesShowingDownloaded() {
+        int shown = 0;
+        for (ModuleItem* item : FindObjectsOfType<ModuleItem>())
+            shown += item->downloadedIcon->activeInHierarchy() || item->hasNewIcon->activeInHierarchy();
+        return shown;
+    }
+
     void SetReachability(NetworkReachability value) { DeviceService::set_internetReachability(value); }
 
     ModuleDownloader* downloader = nullptr;
@@ -120,8 +130,10 @@ TEST_F(DownloadManagerUITest, OneTilePerCategoryAndTheCounterOfDownloadedOnes) {
         EXPECT_EQ(picture->color, Color(1, 1, 1, 1)) << item->category;
     }
     EXPECT_EQ(categories, CategoryType::GetAllTypes());
-    // "obor" has a flag but no tile, and is not counted.
-    EXPECT_EQ(screen->progressText->text, "(3/22)");
+    // "obor" has a flag but no tile, and is not counted; the built-in "ourplanet" shows downloaded
+    // without a flag, and is.
+    EXPECT_EQ(screen->progressText->text, "(4/22)");
+    EXPECT_EQ(screen->progressText->text, "(" + std::to_string(TilesShowingDownloaded()) + "/22)");
 
     ModuleItem* dinosaur = Tile("dinosaur");
     EXPECT_TRUE(Shown(kTiles + "Module_dinosaur/Downloaded"));
@@ -245,6 +257,52 @@ TEST_F(DownloadManagerUITest, LongPressOpensTheDeletePanelAndNotTheModule) {
     EXPECT_FALSE(Shown(kTiles + "Module_dinosaur/Downloaded"));
     EXPECT_FLOAT_EQ(Find(kTiles + "Module_dinosaur/Icon/ProgressMark")->GetComponent<Image>()->fillAmount(),
                     1);
+    EXPECT_EQ(screen->progressText->text, "(" + std::to_string(TilesShowingDownloaded()) + "/22)");
+    EXPECT_EQ(screen->progressText->text, "(1/22)");
+}
+
+// WCAG contrast of two opaque colours.
+double Contrast(const Color& a, const Color& b) {
+    auto luminance = [](const Color& c) {
+        auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    double l1 = luminance(a), l2 = luminance(b);
+    return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+}
+
+TEST_F(DownloadManagerUITest, ADownloadingTileShowsItsPercentReadably) {
+    OpenScreen();
+    ModuleItem* tile = Tile("aerospace");
+    const std::string bar = kTiles + "Module_aerospace/Icon/ProgressBar";
+    EXPECT_FALSE(Shown(bar)) << "no bar before a download";
+    tile->SetStateDownloading();
+    EXPECT_TRUE(Shown(bar));
+    tile->UpdateProgress(0.37f);
+    EXPECT_EQ(Find(bar + "/Percent")->GetComponent<Text>()->text, "37%");
+    EXPECT_FLOAT_EQ(Find(bar + "/Track/Fill")->GetComponent<Image>()->fillAmount(), 0.37f);
+
+    // The backing is not quite opaque: readable whatever the picture under it.
+    Color text = Find(bar + "/Percent")->GetComponent<Text>()->color;
+    Color backing = Find(bar)->GetComponent<Image>()->color;
+    for (const Color& picture : {Color(1, 1, 1), Color(0, 0, 0), Color(1, 1, 0)}) {
+        Color seen(backing.r * backing.a + picture.r * (1 - backing.a),
+                   backing.g * backing.a + picture.g * (1 - backing.a),
+                   backing.b * backing.a + picture.b * (1 - backing.a));
+        EXPECT_GE(Contrast(text, seen), 4.5);
+    }
+
+    // Whole percents rounded down: 100% only once everything has arrived.
+    struct Case {
+        float progress;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{0, "0%"}, Case{0.999f, "99%"}, Case{1, "100%"}, Case{-0.5f, "0%"}, Case{3, "100%"}})
+        EXPECT_EQ(ModuleItem::PercentText(c.progress), c.text) << c.progress;
+
+    tile->SetDownloaded(true);
+    EXPECT_FALSE(Shown(bar));
 }
 
 TEST_F(DownloadManagerUITest, LongPressOnADownloadingTileDoesNothing) {

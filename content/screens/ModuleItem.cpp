@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "app/Constants.h"
 #include "app/SceneListManager.h"
@@ -22,6 +23,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 GLOBE_REGISTER(ModuleItem, [](auto& t) {
     t.Field("assetBundleName", &ModuleItem::assetBundleName);
@@ -79,6 +81,12 @@ void ModuleItem::Start() {
     iconBtn = Child(gameObject(), "Icon");
     downloadedIcon = Child(gameObject(), "Downloaded");
     hasNewIcon = Child(gameObject(), "new");
+    progressBar = Child(gameObject(), "Icon/ProgressBar");
+    if (GameObject* fill = Child(gameObject(), "Icon/ProgressBar/Track/Fill"))
+        progressFill = fill->GetComponent<Image>();
+    if (GameObject* percent = Child(gameObject(), "Icon/ProgressBar/Percent"))
+        progressPercent = percent->GetComponent<Text>();
+    failedIcon = Child(gameObject(), "Failed");
     if (GameObject* icon = iconBtn.Get())
         if (auto* longPress = icon->GetComponent<ButtonLongPress>()) {
             Ref<ModuleItem> self(this);
@@ -99,6 +107,8 @@ void ModuleItem::Start() {
 
 void ModuleItem::SetDownloaded(bool downloaded) {
     isDownloading = false;
+    isDownloaded = downloaded;
+    SetShown(progressBar, false);
     SetShown(processMark, !downloaded);
     SetShown(downloadIcon, !downloaded);
     SetShown(downloadedIcon, downloaded);
@@ -114,15 +124,41 @@ void ModuleItem::SetDownloaded(bool downloaded) {
 
 void ModuleItem::SetStateDownloading() {
     SetShown(downloadIcon, false);
+    SetFailed(false);
     isDownloading = true;
+    SetShown(progressBar, true);
+    // A new try starts from nothing, not from where the last one stopped.
+    ShowShare(0);
 }
 
 void ModuleItem::UpdateProgress(float progress, float /*speed*/) {
-    GameObject* mark = processMark.Get();
-    if (!mark) return;
-    mark->SetActive(true);
-    if (auto* image = mark->GetComponent<Image>())
-        image->set_fillAmount(1 - std::clamp(progress, 0.0f, 1.0f));
+    progress = std::clamp(progress, 0.0f, 1.0f);
+    if (GameObject* mark = processMark.Get()) {
+        mark->SetActive(true);
+        if (auto* image = mark->GetComponent<Image>()) image->set_fillAmount(1 - progress);
+    }
+    // A batch re-attached to a new screen's tile shows its bar from the next report on.
+    if (isDownloading) SetShown(progressBar, true);
+    ShowShare(progress);
+}
+
+void ModuleItem::ShowShare(float progress) {
+    if (Image* fill = progressFill.Get()) fill->set_fillAmount(progress);
+    if (Text* percent = progressPercent.Get()) percent->text = PercentText(progress);
+}
+
+std::string ModuleItem::PercentText(float progress) {
+    int percent = static_cast<int>(std::floor(std::clamp(progress, 0.0f, 1.0f) * 100.0f));
+    return std::to_string(percent) + "%";
+}
+
+void ModuleItem::SetFailed(bool failed) {
+    SetShown(failedIcon, failed);
+    // The "downloaded" mark and the "new" badge sit where the failed mark does: a failed update of
+    // a downloaded module shows the failure until the next try.
+    if (!failed) return;
+    SetShown(downloadedIcon, false);
+    SetShown(hasNewIcon, false);
 }
 
 void ModuleItem::CheckHasNew() {
@@ -313,6 +349,8 @@ void ModuleItem::OnLongPress() {
         item->SetDownloaded(false);
         item->UpdateProgress(0);
         item->isLongPressed = false;
+        // The counter counts what the tiles show, so it follows the tile, not the flag.
+        if (ModuleDownloader* downloader = ModuleDownloader::Instance()) downloader->UpdateDownloadInfo();
     };
     panel->OnCancel = [self] {
         if (ModuleItem* item = self.Get()) item->isLongPressed = false;

@@ -1,8 +1,10 @@
 #pragma once
 // One module tile of the download manager screen: picture (open button), download icon, progress
-// mark, "downloaded" mark and "new" badge. The module downloader drives its looks during a batch.
+// mark, progress bar with its percentage, "downloaded" mark, "failed" mark and "new" badge. The
+// module downloader drives its looks during a batch.
 //
 //   item->SetStateDownloading();  item->UpdateProgress(0.4f, speed);  item->SetDownloaded(true);
+//   item->SetFailed(true);        // the batch failed; cleared by the next SetStateDownloading
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +14,8 @@
 
 class ButtonController;
 class DownloadManagerUI;
+class Image;
+class Text;
 struct ABManifestCategoryItem;
 
 class ModuleItem : public Component {
@@ -29,10 +33,16 @@ public:
     Ref<GameObject> iconBtn;         // "Icon"
     Ref<GameObject> downloadedIcon;  // "Downloaded"
     Ref<GameObject> hasNewIcon;      // "new"
+    Ref<GameObject> progressBar;     // "Icon/ProgressBar": shown only while downloading
+    Ref<Image> progressFill;         // "Icon/ProgressBar/Track/Fill": the share received
+    Ref<Text> progressPercent;       // "Icon/ProgressBar/Percent": "37%"
+    Ref<GameObject> failedIcon;      // "Failed"
     Ref<ButtonController> buttonController;
     Ref<DownloadManagerUI> downloadManagerUI;
 
     bool isDownloading = false;
+    // What the tile shows: downloaded (its mark or the "new" badge) or not.
+    bool isDownloaded = false;
     bool isLongPressed = false;
 
     void Start() override;
@@ -40,6 +50,9 @@ public:
     void SetDownloaded(bool downloaded);
     void SetStateDownloading();
     void UpdateProgress(float progress, float speed = 0);
+    void SetFailed(bool failed);
+    // "37%": whole percents, rounded down, so 100% shows only once everything has arrived.
+    static std::string PercentText(float progress);
     void CheckHasNew();
 
     bool ModuleHasNewVersion() const;
@@ -62,4 +75,6 @@ public:
 
 private:
     void OpenModule();
+    // The bar's fill and percentage.
+    void ShowShare(float progress);
 };
