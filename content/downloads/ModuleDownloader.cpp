@@ -1,11 +1,6 @@
 #include "content/downloads/ModuleDownloader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <regex>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +21,7 @@
 #include "framework/Debuger.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/core/Asset.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -50,12 +46,6 @@ std::shared_ptr<ABManifest> ParseModuleList(const std::string& text, const std::
     return list;
 }
 
-// A bundle's recorded failure fails every later load of it at once, until the next batch clears
-// the errors; the connecting steps drop it so that they really ask the server again.
-void ForgetFailure(const std::string& bundleName) {
-    AssetBundles::AssetBundleManager::ClearError(bundleName);
-}
-
 // The first of `tiles` whose category is `category`; null when none.
 ModuleItem* FindTile(const std::vector<ModuleItem*>& tiles, const std::string& category) {
     auto tile =
@@ -68,10 +58,8 @@ constexpr float kLastShareBeforeTheEnd = 0.99f;
 
 // Flushes a written file, or a folder whose entries were renamed, to the disk; logged when it cannot.
 void SyncToDisk(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0)
-        Debug::LogError("[ModuleDownloader] cannot sync " + path + ": " + std::strerror(errno));
-    if (fd >= 0) ::close(fd);
+    if (std::string error; !SyncPath(path, error))
+        Debug::LogError("[ModuleDownloader] cannot sync " + path + ": " + error);
 }
 
 }  // namespace
@@ -86,7 +74,9 @@ void ModuleDownloader::Start() {
 
 Task ModuleDownloader::Init() {
     AssetBundleManager::SetSourceAssetBundleURL(Constants::ASSETBUNDLE_URL());
-    ForgetFailure(AssetBundles::Utility::GetPlatformName());
+    // A bundle's recorded failure fails every later load of it at once, until the next batch clears
+    // the errors; the connecting steps drop it so that they really ask the server again.
+    AssetBundleManager::ClearError(AssetBundles::Utility::GetPlatformName());
     // A manifest bundle that cannot be had ends the wait too; hashes then come from the list.
     co_await AssetBundleManager::Initialize();
     std::string hashListUrl =
@@ -98,7 +88,7 @@ Task ModuleDownloader::Init() {
 }
 
 TaskHandle ModuleDownloader::GetABManifest(ManifestCallback callback) {
-    ForgetFailure(kModuleListBundle);
+    AssetBundleManager::ClearError(kModuleListBundle);
     // The task runs on this component, so `this` outlives it.
     return StartTask(Utilities::LoadAssetAsyncFromAssetBundle<TextAsset>(
         kModuleListBundle, kModuleListAsset,

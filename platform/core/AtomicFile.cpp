@@ -17,13 +17,19 @@ std::string Errno() {
 
 void SyncFolderOf(const std::string& path) {
     std::string dir = std::filesystem::path(path).parent_path().string();
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    std::string ignored;
+    SyncPath(dir.empty() ? "." : dir, ignored);
 }
 
 }  // namespace
+
+bool SyncPath(const std::string& path, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (!ok) error = Errno();
+    if (fd >= 0) ::close(fd);
+    return ok;
+}
 
 bool WriteFileAtomic(const std::string& path, const AtomicFileFill& fill, Durability durability,
                      std::string& error) {

@@ -23,3 +23,7 @@ bool WriteFileAtomic(const std::string& path, const AtomicFileFill& fill, Durabi
                      std::string& error);
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, Durability durability,
                      std::string& error);
+
+// Flushes a file or a folder that is already written to the disk; false with `error` (the reason)
+// when it cannot be opened or flushed.
+bool SyncPath(const std::string& path, std::string& error);
