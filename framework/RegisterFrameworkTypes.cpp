@@ -8,6 +8,7 @@
     X(BubbleAnimation) \
     X(ButtonController) \
     X(ButtonLongPress) \
+    X(ChineseTextAjuster) \
     X(ClickCallbackToggle) \
     X(CoruscateAnimation) \
     X(DelayExecutor) \

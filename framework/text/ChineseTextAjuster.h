@@ -1,0 +1,12 @@
+#pragma once
+// The line breaker for Chinese mixed with Latin words and numbers.
+#include "framework/text/TextAdjuster.h"
+
+class ChineseTextAjuster : public TextAdjuster {
+    GLOBE_COMPONENT(ChineseTextAjuster)
+public:
+    // Also removes lines of at most two characters.
+    bool EnableSingleCharLine = true;
+
+    std::string Fix(Text* textComponent) override;
+};
