@@ -1,0 +1,10 @@
+// The component types of the module screen kit, registered at engine start.
+#include "platform/core/ComponentRegistry.h"
+
+#define KIT_COMPONENT_TYPES(X)
+
+KIT_COMPONENT_TYPES(GLOBE_DECLARE_TYPE)
+
+void RegisterKitTypes() {
+    KIT_COMPONENT_TYPES(GLOBE_CALL_TYPE)
+}
