@@ -129,6 +129,11 @@ bool ReadCategoryDocument(const ojson& doc, const ojson& records, const Reader& 
     if (auto it = doc.find("scene"); it != doc.end() && it->is_object()) scene = &*it;
     if (!scene) return read.Fail("\"scene\" must be an object");
     if (!read.Text(*scene, "name", out.sceneName) || !read.Text(*scene, "title", out.title)) return false;
+    if (auto document = scene->find("document"); document != scene->end()) {
+        if (!document->is_string()) return read.Fail("\"scene.document\" must be a path below demo-data/");
+        out.scenePath = document->get<std::string>();
+        if (!read.Part(out.scenePath).Document(out.scenePath, out.scene)) return false;
+    }
     std::string models;
     if (!read.Text(doc, "models", models)) return false;
     out.primitive = models == "pictures" ? "" : models;

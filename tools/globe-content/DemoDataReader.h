@@ -7,7 +7,8 @@
 //                        English texts, and configuration sets
 //   records.json         record layouts and sets that several categories share
 //   countries.json       the texts every country gets
-//   scene.json           the module scene document; model.json the stand-in model document
+//   scene.json           the stand-in module scene document (a category may name its own under
+//                        scenes/); model.json the stand-in model document
 // A text may name a field of what it is filled from as "{field}" (Fill).
 #include <cstddef>
 #include <map>
@@ -52,6 +53,10 @@ public:
         std::string itemSource;
         std::vector<Fields> items;
         std::vector<Set> sets;
+        // The module's own scene document ("scene": {"document": PATH below demo-data/}); null
+        // for the stand-in of scene.json.
+        nlohmann::ordered_json scene;
+        std::string scenePath;
     };
 
     struct Voice {

@@ -86,6 +86,9 @@ TEST(DemoDataReader, CategoriesBuildOnSharedRecordsAndSets) {
         {R"j({"key": "x", "scene": {"name": "x", "title": "X"}, "models": "Cube", "items": [],
              "sets": [{"name": "S", "root": "R", "array": "A", "item": "I", "elements": {"Id": 1}}]})j",
          "\"elements\": \"Id\" must be a text"},
+        {R"j({"key": "x", "scene": {"name": "x", "title": "X", "document": "scenes/none.json"}, "models": "Cube",
+             "items": [], "sets": []})j",
+         "scenes/none.json: not built into the tool"},
         {"[1, 2", "not a JSON object"},
     };
     for (const auto& [text, what] : broken) {

@@ -306,10 +306,10 @@ private:
         std::vector<Fields> items = Items(c);
         const std::vector<Fields> narrated(items.begin(), items.begin() + Limit(items.size()));
 
-        ojson scene = d.scene;
+        ojson scene = c.scene.is_null() ? d.scene : c.scene;
         if (!DemoDataReader::FillDocument(scene, {{"scene", c.sceneName}, {"key", c.key}, {"title", c.title}},
                                           error))
-            return Fail("demo-data/scene.json", error);
+            return Fail("demo-data/" + (c.scene.is_null() ? std::string("scene.json") : c.scenePath), error);
         if (!WriteFile(root / (c.key + "-scene") / (c.sceneName + ".json"), scene.dump(2) + "\n", error))
             return false;
 
