@@ -7,9 +7,11 @@
 #include "kit/touch/TouchSceneFixture.h"
 #include "platform/core/Asset.h"
 #include "platform/core/RectTransform.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/render/MeshRenderer.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputDevice.h"
+#include "platform/resources/DocumentLoader.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
@@ -281,6 +283,37 @@ TEST_F(TouchHandlerTest, TheWheelZoomsOverTheSceneButNotOverTheUi) {
     input.Scroll({0, -3});
     StepFrames(1);
     EXPECT_EQ(handler->lookLength, before);
+}
+
+}  // namespace
+
+namespace {
+
+class TouchHandlerDocumentTest : public EngineFixture {};
+
+TEST_F(TouchHandlerDocumentTest, ASceneDocumentSetsTheHandlerAndItsTransformReferences) {
+    const char* json = R"({ "scene": "Touch", "objects": [
+        { "name": "Earth", "children": [ { "name": "Holder" } ] },
+        { "name": "FollowerCamera", "components": [
+            { "type": "Camera" },
+            { "type": "TouchHandler", "tragetObject": { "ref": "Earth/Holder" }, "earthTrans": { "ref": "Earth" },
+              "followCameraTransform": { "ref": "FollowerCamera" }, "lookLengthInLocalConfig": 46,
+              "lenMin": 30, "lenMax": 50, "preMY": 13.4, "lookHeight": -4, "touchEnable": false } ] } ] })";
+    Scene* scene = SceneManager::GetActiveScenePtr();
+    ASSERT_TRUE(scene);
+    std::string error;
+    ASSERT_TRUE(BuildSceneFromDocument(json, "touch.json", *scene, error)) << error;
+    auto* handler = scene->FindByPath("FollowerCamera")->GetComponent<TouchHandler>();
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(handler->tragetObject.Get(), scene->FindByPath("Earth/Holder")->transform());
+    EXPECT_EQ(handler->earthTrans->gameObject()->name, "Earth");
+    EXPECT_EQ(handler->followCameraTransform.Get(), handler->transform());
+    EXPECT_EQ(handler->lookLengthInLocalConfig, 46);
+    EXPECT_EQ(handler->lenMin, 30);
+    EXPECT_EQ(handler->lenMax, 50);
+    EXPECT_FLOAT_EQ(handler->preMY, 13.4f);
+    EXPECT_EQ(handler->lookHeight, -4);
+    EXPECT_FALSE(handler->touchEnable);
 }
 
 }  // namespace
