@@ -4,11 +4,8 @@
 #include <sstream>
 
 #include "kit/touch/TouchSceneFixture.h"
-#include "platform/core/RectTransform.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 
 namespace {
 
@@ -39,14 +36,8 @@ TEST_F(KitVerbsTest, TapWorldPicksTheModelUnderThePixel) {
 }
 
 TEST_F(KitVerbsTest, TapWorldAlsoReachesTheUiThere) {
-    GameObject* canvas = GameObject::Create("Canvas", nullptr, true);
-    canvas->AddComponent<Canvas>();
-    GameObject* button = GameObject::Create("Button", nullptr, true);
-    button->transform()->SetParent(canvas->transform(), false);
-    static_cast<RectTransform*>(button->transform())->sizeDelta = {200, 100};
-    button->AddComponent<Image>();
     int clicks = 0;
-    button->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    AddUiOverCentre({200, 100})->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
     EXPECT_EQ(Run("tap-world 640 360\n"), "");
     EXPECT_EQ(clicks, 1);
 }

@@ -6,14 +6,11 @@
 
 #include "kit/touch/TouchSceneFixture.h"
 #include "platform/core/Asset.h"
-#include "platform/core/RectTransform.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/render/MeshRenderer.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputDevice.h"
 #include "platform/resources/DocumentLoader.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 
 namespace {
 
@@ -272,12 +269,7 @@ TEST_F(TouchHandlerTest, TheWheelZoomsOverTheSceneButNotOverTheUi) {
     EXPECT_NEAR(handler->lookLength, 20 - (1.0f / 60) * 0.3f * 100, 1e-4);
     EXPECT_NEAR(follower->transform()->position().z, -handler->lookLength, 1e-4);
 
-    GameObject* canvas = GameObject::Create("Canvas", nullptr, true);
-    canvas->AddComponent<Canvas>();
-    GameObject* panel = GameObject::Create("Panel", nullptr, true);
-    panel->transform()->SetParent(canvas->transform(), false);
-    static_cast<RectTransform*>(panel->transform())->sizeDelta = {400, 400};
-    panel->AddComponent<Image>();
+    AddUiOverCentre({400, 400});
     StepFrames(2);
     float before = handler->lookLength;
     input.Scroll({0, -3});

@@ -5,8 +5,11 @@
 // A tap at the screen centre hits the ball; the ball covers about 60 pixels around it.
 #include "kit/touch/TouchHandler.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/RectTransform.h"
 #include "platform/core/physics/SphereCollider.h"
 #include "platform/core/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "testing/EngineFixture.h"
 
 // Counts what the base touch loop asks of a derived handler.
@@ -45,5 +48,16 @@ protected:
         handler = follower->AddComponent<RecordingTouchHandler>();
         handler->tragetObject = holder->transform();
         StepFrames(1);
+    }
+
+    // A UI image of `size` pixels over the screen centre, on a canvas of its own.
+    GameObject* AddUiOverCentre(Vector2 size) {
+        GameObject* canvas = GameObject::Create("Canvas", nullptr, true);
+        canvas->AddComponent<Canvas>();
+        GameObject* go = GameObject::Create("Panel", nullptr, true);
+        go->transform()->SetParent(canvas->transform(), false);
+        static_cast<RectTransform*>(go->transform())->sizeDelta = size;
+        go->AddComponent<Image>();
+        return go;
     }
 };
