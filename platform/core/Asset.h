@@ -67,6 +67,10 @@ public:
     int width;
     int height;
     int depth;
+    // Says the current contents are no longer needed. Every camera redraws its target in full each
+    // frame, so nothing is kept to throw away; the count is what shows that it was asked for.
+    void DiscardContents() { ++discardCount; }
+    int discardCount = 0;
 };
 
 class Sprite : public Asset {

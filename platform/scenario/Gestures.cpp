@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Mathf.h"
 #include "platform/input/InputDevice.h"
 #include "platform/ui/EventSystem.h"
 
@@ -39,6 +40,15 @@ std::string LongPress(GameObject* target, float seconds, const StepFrameFn& step
     Vector2 at = EventSystem::ScreenCenterOf(target);
     std::string covered = CoveredAt(target, at);
     if (!covered.empty()) return covered;
+    PressAt(at, seconds, step);
+    return "";
+}
+
+void TapAt(Vector2 at, const StepFrameFn& step) {
+    PressAt(at, 0, step);
+}
+
+void PressAt(Vector2 at, float seconds, const StepFrameFn& step) {
     Down(at);
     step();
     // A tap is the press frame alone; a hold adds a frame for each 1/60 s of it.
@@ -47,7 +57,6 @@ std::string LongPress(GameObject* target, float seconds, const StepFrameFn& step
     Up(at);
     step();
     step();  // the lifted finger's Ended phase clears
-    return "";
 }
 
 void Drag(Vector2 from, Vector2 to, float seconds, const StepFrameFn& step) {
@@ -59,6 +68,26 @@ void Drag(Vector2 from, Vector2 to, float seconds, const StepFrameFn& step) {
         step();
     }
     Up(to);
+    step();
+    step();
+}
+
+void Pinch(Vector2 centre, float fromDistance, float toDistance, float seconds, const StepFrameFn& step) {
+    InputDevice& input = InputDevice::Get();
+    auto half = [](float distance) { return Vector2(distance / 2, 0); };
+    int frames = FramesFor(seconds);
+    // Both fingers go down, move and lift in the same frames, as a pinch that starts and ends at once.
+    input.TouchDown(0, centre - half(fromDistance));
+    input.TouchDown(1, centre + half(fromDistance));
+    step();
+    for (int i = 1; i <= frames; ++i) {
+        float distance = Mathf::LerpUnclamped(fromDistance, toDistance, static_cast<float>(i) / frames);
+        input.TouchMove(0, centre - half(distance));
+        input.TouchMove(1, centre + half(distance));
+        step();
+    }
+    input.TouchUp(0, centre - half(toDistance));
+    input.TouchUp(1, centre + half(toDistance));
     step();
     step();
 }

@@ -9,6 +9,8 @@
 //   network none|carrier|wifi                    wait-idle SECONDS
 //   expect downloaded CATEGORY                   expect not-downloaded CATEGORY
 //   pref set KEY "VALUE"  log
+//   pinch CX CY FROM TO SECONDS                  tap-world X Y
+//   expect near PATH X Y Z TOLERANCE             expect camera-distance PATH MIN MAX
 //
 // Blank lines and lines starting with '#' are skipped. Arguments are separated by blanks; double
 // quotes group words and "\"" / "\\" escape. The verbs are a table: each library adds the rows of
