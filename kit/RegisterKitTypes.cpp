@@ -1,7 +1,10 @@
 // The component types of the module screen kit, registered at engine start.
 #include "platform/core/ComponentRegistry.h"
 
-#define KIT_COMPONENT_TYPES(X)
+#define KIT_COMPONENT_TYPES(X) \
+    X(MainNavigation) \
+    X(MainNavigationInit) \
+    X(NaviModule)
 
 KIT_COMPONENT_TYPES(GLOBE_DECLARE_TYPE)
 
