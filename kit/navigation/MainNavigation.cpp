@@ -1,13 +1,13 @@
 #include "kit/navigation/MainNavigation.h"
 
 #include "framework/Debuger.h"
+#include "kit/navigation/ClickBinding.h"
 #include "kit/navigation/NaviModule.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
 #include "platform/resources/Instantiate.h"
 #include "platform/resources/Resources.h"
 #include "platform/tween/Tweening.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
 GLOBE_REGISTER(MainNavigation, [](auto& t) {
@@ -46,13 +46,7 @@ void MainNavigation::OnAwake() {
     for (NaviModule* icon : GetComponentsInChildren<NaviModule>(true)) naviModules.emplace_back(icon);
     isOpen = true;
     isBusy = false;
-    if (Transform* h = handle.Get())
-        if (auto* button = h->GetComponent<Button>()) {
-            Ref<MainNavigation> self(this);
-            button->onClick.AddListener([self] {
-                if (MainNavigation* me = self.Get()) me->ToggleCollapsed();
-            });
-        }
+    if (Transform* h = handle.Get()) CallOnClick(h->gameObject(), this, &MainNavigation::ToggleCollapsed);
 }
 
 void MainNavigation::ToggleCollapsed() {

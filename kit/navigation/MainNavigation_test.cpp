@@ -38,7 +38,8 @@ const char* kHandle = "MainNavigation/MainNavigation/Handle";
 std::string ModuleScene(const std::string& name) {
     return R"({ "scene": ")" + name + R"(", "objects": [
         { "name": "Navigation", "components": [ { "type": "MainNavigationInit" } ] },
-        { "name": ")" + name + R"(Canvas", "layer": 5, "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+        { "name": ")" +
+           name + R"(Canvas", "layer": 5, "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
           "components": [ { "type": "Canvas" } ] } ] })";
 }
 

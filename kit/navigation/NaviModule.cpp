@@ -3,10 +3,10 @@
 #include "app/Constants.h"
 #include "app/SceneListManager.h"
 #include "content/downloads/ModuleDownloader.h"
+#include "kit/navigation/ClickBinding.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
 
@@ -35,13 +35,7 @@ NaviModule* NaviModule::SelectedInstance() {
 
 void NaviModule::Start() {
     CheckState();
-    if (Image* icon = image.Get())
-        if (auto* button = icon->GetComponent<Button>()) {
-            Ref<NaviModule> self(this);
-            button->onClick.AddListener([self] {
-                if (NaviModule* me = self.Get()) me->OnClick();
-            });
-        }
+    if (Image* icon = image.Get()) CallOnClick(icon->gameObject(), this, &NaviModule::OnClick);
 }
 
 void NaviModule::CheckState() {

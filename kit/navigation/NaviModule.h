@@ -19,9 +19,9 @@ public:
     enum class NaviModuleState { NotDownload = 0, Selected = 1, DownloadButDontSelected = 2 };
 
     // Settings of the template.
-    Ref<Image> image;            // the icon, with its button
-    Ref<Image> selecedOutline;   // hidden in every state
-    Ref<Image> downloadIcon;     // the module must be downloaded first
+    Ref<Image> image;           // the icon, with its button
+    Ref<Image> selecedOutline;  // hidden in every state
+    Ref<Image> downloadIcon;    // the module must be downloaded first
     Color HightlightColor = Color::white();
     Color DontSelectedColor = Color(0.5f, 0.5f, 0.5f, 1);
     bool isAssetBundleScene = true;
