@@ -1,0 +1,9 @@
+#include "kit/navigation/MainNavigationInit.h"
+
+#include "kit/navigation/MainNavigation.h"
+
+GLOBE_REGISTER(MainNavigationInit, [](auto&) {});
+
+void MainNavigationInit::Start() {
+    MainNavigation::InitIfNotExist();
+}
