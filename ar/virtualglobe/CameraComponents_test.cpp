@@ -87,17 +87,6 @@ protected:
         free->enable = true;
         StepFrames(1);
     }
-    void Drag(Vector2 from, Vector2 step, int frames) {
-        TouchDown(0, from);
-        StepFrames(1);
-        for (int i = 0; i < frames; ++i) {
-            from += step;
-            TouchMove(0, from);
-            StepFrames(1);
-        }
-        TouchUp(0, from);
-        StepFrames(1);
-    }
     Vector3 Position() const { return free->transform()->position(); }
     FreeCamera* free = nullptr;
 };
@@ -105,12 +94,12 @@ protected:
 TEST_F(FreeCameraTest, DraggingPansAgainstTheFingerWithinTheLimits) {
     EXPECT_EQ(free->size, 4);
     EXPECT_EQ(free->defaultSize, 4);
-    Drag(Aside(), {10, 0}, 5);
+    DragBy(Aside(), {10, 0}, 5);
     // Each frame: 10 px x 0.005 x xSpeed 10 x 1/60 s x size 4.
     EXPECT_NEAR(Position().x, -5 * 10 * 0.005f * 10 * 4 / 60.0f, 1e-4f);
     EXPECT_EQ(Position().y, 0);
     EXPECT_EQ(Position().z, -10);
-    for (int i = 0; i < 3; ++i) Drag({1200, 700}, {-15, -10}, 60);
+    for (int i = 0; i < 3; ++i) DragBy({1200, 700}, {-15, -10}, 60);
     EXPECT_EQ(Position().x, 5);
     EXPECT_EQ(Position().y, 5);
     free->ResetState();
@@ -134,7 +123,7 @@ TEST_F(FreeCameraTest, APressThatStartsOnTheUiDoesNotPanUntilItIsReleased) {
     TouchUp(0, at);
     StepFrames(2);
     EXPECT_FALSE(free->isTouchingUI);
-    Drag(Aside(), {10, 0}, 5);
+    DragBy(Aside(), {10, 0}, 5);
     EXPECT_LT(Position().x, 0) << "a new press off the UI pans again";
 
     // A mouse press on the panel lasts while the button is held.

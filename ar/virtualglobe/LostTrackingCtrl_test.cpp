@@ -169,16 +169,7 @@ TEST_F(LostTrackingCtrlTest, OneFingerTurnsTheCameraAroundTheGlobeAtItsDistance)
     ctrl->NoTracking("Earth", 1);
     StepSeconds(0.5);
     updates.clear();
-    Vector2 at = Aside();
-    TouchDown(0, at);
-    StepFrames(1);
-    for (int i = 0; i < 10; ++i) {
-        at.x += 8;
-        TouchMove(0, at);
-        StepFrames(1);
-    }
-    TouchUp(0, at);
-    StepFrames(1);
+    DragBy(Aside(), {8, 0}, 10);
     ASSERT_EQ(updates.size(), 10u) << "one camera move per moving frame";
     EXPECT_NEAR(CameraDistance(), 400, 1e-2f);
     // Turning about its own up axis to the right takes the camera round to the globe's left.
@@ -194,22 +185,11 @@ TEST_F(LostTrackingCtrlTest, TouchesOnTheUiOrWhileTrackingDoNotMoveTheCamera) {
     ctrl->NoTracking("Earth", 1);
     StepSeconds(0.5);
     AddUiPanel();
-    auto drag = [this](Vector2 at) {
-        TouchDown(0, at);
-        StepFrames(1);
-        for (int i = 0; i < 5; ++i) {
-            at.x += 10;
-            TouchMove(0, at);
-            StepFrames(1);
-        }
-        TouchUp(0, at);
-        StepFrames(1);
-    };
     updates.clear();
-    drag(Centre() - Vector2{60, 0});
+    DragBy(Centre() - Vector2{60, 0}, {10, 0}, 5);
     EXPECT_TRUE(updates.empty()) << "a drag starting on the panel";
     ctrl->trackingStatus = true;
-    drag(Aside());
+    DragBy(Aside(), {10, 0}, 5);
     EXPECT_TRUE(updates.empty()) << "while the real globe is tracked";
     EXPECT_TRUE(Near(Cam()->position(), {0, 0, -400}));
 }

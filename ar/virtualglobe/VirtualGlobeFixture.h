@@ -49,6 +49,11 @@ protected:
         return panel;
     }
 
+    // Finger 0 down at `from`, moved by `step` in each of `frames` frames, then lifted.
+    void DragBy(Vector2 from, Vector2 step, int frames) {
+        Drag(from, from + step * static_cast<float>(frames), static_cast<float>(frames) / 60.0f);
+    }
+
     Vector2 Centre() const { return {screenWidth / 2.0f, screenHeight / 2.0f}; }
     // A point well away from the middle panel.
     Vector2 Aside() const { return {screenWidth * 0.15f, screenHeight * 0.5f}; }
