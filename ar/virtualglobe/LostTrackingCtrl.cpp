@@ -77,8 +77,8 @@ void LostTrackingCtrl::NoTracking(const std::string& trackerName, float scale) {
     if (m_LostChangeShader && EarthRenderer) {
         earthMaterialStartColor.clear();
         earthMaterialEndColor.clear();
+        // The renderer's own copies, never empty, one per slot: the colours pair with them by index.
         for (const auto& material : EarthRenderer->materialInstances()) {
-            if (!material) continue;
             material->shader = kDiffuseShader;
             Color start = material->color;
             start.a = 0;
@@ -105,9 +105,7 @@ Task LostTrackingCtrl::MoveCamera() {
         if (m_LostChangeShader && EarthRenderer) {
             auto materials = EarthRenderer->materialInstances();
             for (size_t i = 0; i < materials.size() && i < earthMaterialStartColor.size(); ++i)
-                if (materials[i])
-                    materials[i]->color =
-                        Color::Lerp(earthMaterialStartColor[i], earthMaterialEndColor[i], t);
+                materials[i]->color = Color::Lerp(earthMaterialStartColor[i], earthMaterialEndColor[i], t);
         }
         if (t > 1) co_return;
         co_await NextFrame{};
@@ -118,8 +116,7 @@ Task LostTrackingCtrl::MoveCamera() {
 void LostTrackingCtrl::DoTracking() {
     Init();
     if (!EarthRenderer || !m_LostChangeShader) return;
-    for (const auto& material : EarthRenderer->materialInstances())
-        if (material) material->shader = kDepthMaskShader;
+    for (const auto& material : EarthRenderer->materialInstances()) material->shader = kDepthMaskShader;
 }
 
 void LostTrackingCtrl::Update() {
