@@ -131,4 +131,8 @@ TEST_F(ScenePassCollectTest, MaterialsBeyondTheSubmeshesDrawTheLastSubmeshAgainI
     EXPECT_EQ(items[0].submesh, 0);
     EXPECT_EQ(items[1].submesh, 0);
     EXPECT_FALSE(items[1].transparent);
+    // The plain diffuse shader is lit and opaque, and blends while its colour fades in.
+    EXPECT_FALSE(ScenePass::IsUnlit(*day));
+    day->color.a = 0.5f;
+    EXPECT_TRUE(ScenePass::IsTransparent(*day));
 }
