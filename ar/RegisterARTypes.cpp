@@ -1,9 +1,15 @@
-// The component types of globe editions and their overlays, registered at engine start.
+// The component types of globe editions, their overlays and the virtual globe with its camera
+// components, registered at engine start.
 #include "platform/core/ComponentRegistry.h"
 
 #define AR_COMPONENT_TYPES(X) \
     X(ARDataDownloaderUI) \
-    X(SkuSelectionUI)
+    X(SkuSelectionUI) \
+    X(LostTrackingCtrl) \
+    X(FaceCamera) \
+    X(ObjectFollower) \
+    X(FreeCamera) \
+    X(MapSwitcher)
 
 AR_COMPONENT_TYPES(GLOBE_DECLARE_TYPE)
 void RegisterARVerbs();

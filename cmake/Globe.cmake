@@ -22,6 +22,17 @@ endif()
 # REGISTERS names the library's `void function()` that registers its component and asset types;
 # every program linked with globe_link_all calls it at engine start, in the order the libraries
 # were declared (the layer order of the top-level file).
+# Copies a file that a Debian package ships into the built-in resources at configure time. Without
+# the package an earlier copy stands; when there is none either, a warning names the package and
+# `what_is_lost`.
+function(globe_copy_package_file source destination package what_is_lost)
+  if(EXISTS "${source}")
+    configure_file("${source}" "${destination}" COPYONLY)
+  elseif(NOT EXISTS "${destination}")
+    message(WARNING "${source} is missing (${package}); ${what_is_lost}")
+  endif()
+endfunction()
+
 function(globe_library name)
   cmake_parse_arguments(ARG "" "REGISTERS" "DIRS;DEPS" ${ARGN})
   set(dirs "${CMAKE_CURRENT_SOURCE_DIR}")

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "desktop/Screenshot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
 #include "platform/core/Screen.h"
@@ -17,6 +18,9 @@
 #include "platform/core/render/Material.h"
 #include "platform/core/render/MeshFilter.h"
 #include "platform/core/render/MeshRenderer.h"
+#include "platform/resources/Instantiate.h"
+#include "platform/resources/Resources.h"
+#include "platform/resources/TemplateAsset.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
@@ -68,6 +72,14 @@ protected:
         glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
     }
     // (x, y) from the bottom-left, as GL and the engine's screen count.
+    // Saves the last frame as GLOBE_TEST_SHOTS/<name>.png when that folder is given, to look at.
+    void KeepShot(const std::string& name) const {
+        const char* dir = std::getenv("GLOBE_TEST_SHOTS");
+        std::string error;
+        if (dir &&
+            !Screenshot::WritePng(std::string(dir) + "/" + name + ".png", kW, kH, m_pixels, true, error))
+            ADD_FAILURE() << error;
+    }
     Pixel At(int x, int y) const {
         size_t i = (static_cast<size_t>(y) * kW + x) * 4;
         return {m_pixels[i], m_pixels[i + 1], m_pixels[i + 2]};
@@ -183,4 +195,69 @@ TEST_F(GlRendererTest, UiDrawsOverCamerasAndShowsRenderTextures) {
     EXPECT_LT(outside.b, 50) << "the image stops at its rectangle";
     Pixel centre = At(kW / 2, kH / 2);
     EXPECT_LT(centre.r + centre.g + centre.b, 30) << "a disabled image draws nothing";
+}
+
+TEST_F(GlRendererTest, GlobeModelDrawsItsMapsLitWithoutASeamAndAsADepthMask) {
+    MakeCamera(Color(0.5f, 0, 0, 1));
+    GameObject* globe = Instantiate(Resources::Load<TemplateAsset>("Prefabs/GlobeModel"));
+    ASSERT_NE(globe, nullptr);
+    globe->transform()->set_localScale({5, 5, 5});
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->transform()->set_rotation(Quaternion::Euler({15, -25, 0}));
+    auto* surface = globe->transform()->Find("Earth002/polySurface4")->GetComponent<MeshRenderer>();
+    auto materials = surface->materialInstances();
+    ASSERT_EQ(materials.size(), 2u);
+    materials[0]->mainTexture = Resources::Load<Texture2D>("texture/mapn");
+    materials[1]->mainTexture = Resources::Load<Texture2D>("texture/maps");
+    ASSERT_TRUE(materials[0]->mainTexture && materials[1]->mainTexture) << "is xplanet-images installed?";
+
+    // The camera looks at longitude 0: the Gulf of Guinea in the middle, the Sahara above it.
+    Draw();
+    KeepShot("globe-day");
+    Pixel ocean = At(kW / 2, kH / 2);
+    EXPECT_GT(ocean.b, ocean.r + 15) << ocean.r << "," << ocean.g << "," << ocean.b
+                                     << ": the day map, on top";
+    Pixel sahara = At(kW / 2, kH / 2 + 30);
+    EXPECT_GT(sahara.r, sahara.b + 30) << sahara.r << "," << sahara.g << "," << sahara.b;
+
+    // Turned round, the seam (longitude 180, the Pacific) faces the camera: no gap shows through.
+    globe->transform()->set_rotation(Quaternion::Euler({0, 180, 0}));
+    Draw();
+    KeepShot("globe-seam");
+    for (int y = kH / 2 - 60; y <= kH / 2 + 60; y += 10)
+        for (int x = kW / 2 - 1; x <= kW / 2 + 1; ++x) {
+            Pixel p = At(x, y);
+            EXPECT_GT(p.b, p.r) << "at " << x << "," << y << ": " << p.r << "," << p.g << "," << p.b;
+        }
+
+    // Tipped towards the camera, the north pole is whole: the surface around it, no hole.
+    globe->transform()->set_rotation(Quaternion::Euler({-60, 0, 0}));
+    Draw();
+    KeepShot("globe-pole");
+    const int poleY = kH / 2 + 39;  // half the radius of 78 pixels above the middle
+    for (int y = poleY - 4; y <= poleY + 4; y += 2)
+        for (int x = kW / 2 - 4; x <= kW / 2 + 4; x += 2) {
+            Pixel p = At(x, y);
+            EXPECT_FALSE(p.r > 100 && p.g < 30 && p.b < 30) << "background at " << x << "," << y;
+        }
+
+    // Both materials as depth masks: the background shows, and hides what lies behind the globe.
+    MakeMesh("behind", Mesh::CreateQuad(), Unlit(Color::green()), {0, 0, 4}, {3, 3, 1});
+    for (const auto& m : materials) m->shader = "DepthMask";
+    Draw();
+    Pixel masked = At(kW / 2, kH / 2);
+    EXPECT_GT(masked.r, 100);
+    EXPECT_LT(masked.g + masked.b, 20) << "neither the maps nor the quad behind";
+
+    // Without maps the diffuse surface is its plain colour, lit.
+    for (const auto& m : materials) {
+        m->shader = "Legacy Shaders/Diffuse";
+        m->mainTexture = nullptr;
+        m->color = Color(0.2f, 0.4f, 1, 1);
+    }
+    Draw();
+    Pixel plain = At(kW / 2, kH / 2);
+    EXPECT_GT(plain.b, plain.g + 30);
+    EXPECT_GT(plain.g, plain.r + 15);
 }

@@ -86,11 +86,15 @@ std::vector<SceneItem> ScenePass::Collect(const Camera& camera) {
         auto* filter = r->gameObject()->GetComponent<MeshFilter>();
         if (!filter || !filter->mesh || filter->mesh->vertices.empty()) continue;
         Vector3 centre = r->bounds().center;
-        for (int s = 0; s < std::max(1, filter->mesh->subMeshCount()); ++s) {
+        // Materials beyond the submeshes draw the last submesh again, each over the one before:
+        // a globe's day map over its night map on one sphere.
+        const int submeshes = std::max(1, filter->mesh->subMeshCount());
+        const int passes = std::max(submeshes, static_cast<int>(r->materials.size()));
+        for (int s = 0; s < passes; ++s) {
             SceneItem item;
             item.kind = SceneItem::Kind::Mesh;
             item.renderer = r;
-            item.submesh = s;
+            item.submesh = std::min(s, submeshes - 1);
             item.sortingOrder = r->sortingOrder;
             std::shared_ptr<Material> m;
             if (!r->materials.empty())

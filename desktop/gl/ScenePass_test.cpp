@@ -117,3 +117,22 @@ TEST_F(ScenePassCollectTest, CameraSeesOnlyActiveEnabledRenderersOnItsLayers) {
     EXPECT_TRUE(items[3].transparent);
     EXPECT_EQ(items[4].kind, SceneItem::Kind::Line);
 }
+
+TEST_F(ScenePassCollectTest, MaterialsBeyondTheSubmeshesDrawTheLastSubmeshAgainInOrder) {
+    Camera* cam = MakeCamera();
+    MeshRenderer* globe = MakeCube("globe", {0, 0, 0}, 0, "Legacy Shaders/Diffuse");
+    auto day = Material::Create("Legacy Shaders/Diffuse");
+    globe->materials.push_back(day);
+    StepFrames(1);
+    std::vector<SceneItem> items = ScenePass::Collect(*cam);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].material, globe->materials[0]);
+    EXPECT_EQ(items[1].material, day) << "the second material draws over the first";
+    EXPECT_EQ(items[0].submesh, 0);
+    EXPECT_EQ(items[1].submesh, 0);
+    EXPECT_FALSE(items[1].transparent);
+    // The plain diffuse shader is lit and opaque, and blends while its colour fades in.
+    EXPECT_FALSE(ScenePass::IsUnlit(*day));
+    day->color.a = 0.5f;
+    EXPECT_TRUE(ScenePass::IsTransparent(*day));
+}

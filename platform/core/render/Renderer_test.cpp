@@ -232,6 +232,8 @@ TEST_F(RenderDocumentTest, SettingsReadByNameFromDocuments) {
     EXPECT_TRUE(Read(*filter, "primitive", R"("Sphere")"));
     ASSERT_NE(filter->mesh, nullptr);
     EXPECT_EQ(filter->mesh->name, "Sphere");
+    EXPECT_TRUE(Read(*filter, "primitive", R"({ "shape": "Sphere", "segments": 8 })"));
+    EXPECT_EQ(filter->mesh->vertexCount(), 9 * 5) << "8 around and a seam column, 4 rows from pole to pole";
 
     auto* light = go->AddComponent<Light>();
     EXPECT_TRUE(Read(*light, "type", R"("Directional")"));
@@ -268,6 +270,8 @@ TEST_F(RenderDocumentTest, MistakesInSettingsAreLoadErrors) {
         {cam, "cullingMask", R"(["NoSuchLayer"])", "NoSuchLayer"},
         {cam, "targetTexture", R"({ "width": 0, "height": 10 })", "render texture"},
         {filter, "primitive", R"("Capsule")", "Capsule"},
+        {filter, "primitive", R"({ "segments": 8 })", "shape"},
+        {filter, "primitive", R"({ "shape": "Capsule", "segments": 8 })", "Capsule"},
         {ps, "main", R"({ "startLifeTime": 2 })", "startLifeTime"},
     };
     for (const auto& c : cases) {
