@@ -1,0 +1,32 @@
+#pragma once
+// A vertical radio group: each child has a button and a "select" highlight; pressing a child's
+// button shows its highlight and hides the others. LeftButtonGroup and LeftButtonGroup1 are the
+// two kinds screens use; they differ only in what they keep of each child's button.
+#include <vector>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Ref.h"
+
+class Button;
+
+class LeftButtonGroupBase : public Component {
+    GLOBE_COMPONENT(LeftButtonGroupBase)
+public:
+    int m_DefaultSelectIndex = 0;
+    std::vector<Ref<GameObject>> m_SelectObjs;  // each child's "select" highlight
+
+    // Shows the highlight of the child whose button is `button`, hides all others.
+    void ButtonClick(GameObject* button);
+    // Shows only that child's highlight (none for an index without a child).
+    void SelectByIndex(int index);
+    void SelectNull();
+
+    void Awake() override;
+
+protected:
+    // Each child's button, in child order, as the group found it (null for a child without one).
+    virtual void KeepButton(Button* button) = 0;
+
+private:
+    std::vector<Ref<GameObject>> m_buttonObjects;
+};
