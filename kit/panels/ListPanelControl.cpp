@@ -28,7 +28,7 @@ GLOBE_REGISTER(ListPanelControl, [](auto& t) {
 namespace {
 
 // Space between two tabs and between two rows until the containers get layout groups.
-constexpr float kTabSpacing = 16;
+constexpr float kTabSpacing = 6;
 constexpr float kRowSpacing = 8;
 
 // The navigation bar lives in the persistent scene and may be inactive, which GameObject::Find
