@@ -14,13 +14,13 @@
 #include "framework/ButtonController.h"
 #include "kit/panels/ListPanelControl.h"
 #include "kit/panels/ModeItemPanel.h"
+#include "kit/panels/PanelTestObjects.h"
 #include "kit/panels/Tag.h"
 #include "kit/subtitles/ZiMuAnimation.h"
 #include "kit/subtitles/ZiMuManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
 #include "platform/core/render/Camera.h"
-#include "platform/resources/Instantiate.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -50,9 +50,7 @@ protected:
     }
 
     GameObject* Make(const char* prefab) {
-        std::string error;
-        GameObject* go = Instantiate(Resources::Load<TemplateAsset>(prefab), canvas->transform(), &error);
-        EXPECT_NE(go, nullptr) << error;
+        GameObject* go = MakeFromTemplate(prefab, canvas->transform());
         return go;
     }
     // A screen pixel of a point given in the 1920x1080 layout (origin bottom-left).
@@ -61,8 +59,8 @@ protected:
         const char* folder = std::getenv("GLOBE_SHOTS");
         if (!folder) return;
         std::string error;
-        EXPECT_TRUE(Screenshot::WritePng(std::string(folder) + "/" + name, drawWidth, drawHeight, pixels(), true,
-                                         error))
+        EXPECT_TRUE(Screenshot::WritePng(std::string(folder) + "/" + name, drawWidth, drawHeight, pixels(),
+                                         true, error))
             << error;
     }
     static bool Near(Pixel p, int r, int g, int b) {
@@ -104,11 +102,12 @@ TEST_F(KitPanelsTest, ListPanelWithTabsAndRowsBesideAModelDetailPanel) {
     const float left = 1920 - 40 - 640, top = 540 + 450;
     Pixel firstTab = AtLayout(left + 40 + 15, top - 154);
     Pixel secondTab = AtLayout(left + 40 + 88 + 6 + 15, top - 154);
-    EXPECT_TRUE(Near(firstTab, 0x1d, 0x3b, 0x8f)) << "the first tab is on: " << firstTab.r << "," << firstTab.g
-                                                  << "," << firstTab.b;
+    EXPECT_TRUE(Near(firstTab, 0x1d, 0x3b, 0x8f))
+        << "the first tab is on: " << firstTab.r << "," << firstTab.g << "," << firstTab.b;
     EXPECT_TRUE(Near(secondTab, 255, 255, 255)) << secondTab.r << "," << secondTab.g << "," << secondTab.b;
     Pixel row = AtLayout(left + 40 + 520, top - 220 - 44);
-    EXPECT_TRUE(Near(row, 0xe7, 0xf5, 0xff)) << "the first row's strip: " << row.r << "," << row.g << "," << row.b;
+    EXPECT_TRUE(Near(row, 0xe7, 0xf5, 0xff))
+        << "the first row's strip: " << row.r << "," << row.g << "," << row.b;
     Pixel card = AtLayout(160 + 40, 540);
     EXPECT_TRUE(Near(card, 255, 255, 255)) << card.r << "," << card.g << "," << card.b;
 }

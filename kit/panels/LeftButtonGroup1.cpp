@@ -8,18 +8,6 @@ GLOBE_REGISTER(LeftButtonGroup1, [](auto& t) {
     t.template Field<int>("m_DefaultSelectIndex", &LeftButtonGroup1::m_DefaultSelectIndex);
 });
 
-LeftButtonGroup1* LeftButtonGroup1::ins = nullptr;
-
-void LeftButtonGroup1::Awake() {
-    ins = this;
-    m_ButtonImages.clear();
-    LeftButtonGroupBase::Awake();
-}
-
-void LeftButtonGroup1::OnDestroy() {
-    if (ins == this) ins = nullptr;
-}
-
-void LeftButtonGroup1::KeepButton(Button* button) {
-    m_ButtonImages.push_back(Ref<GameObject>(button ? button->gameObject() : nullptr));
+GameObject* LeftButtonGroup1::ButtonPart(Button* button) {
+    return button ? button->gameObject() : nullptr;
 }

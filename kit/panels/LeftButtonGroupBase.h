@@ -30,3 +30,25 @@ protected:
 private:
     std::vector<Ref<GameObject>> m_buttonObjects;
 };
+
+// What LeftButtonGroup and LeftButtonGroup1 share: the group created last as `ins` (cleared when
+// it is destroyed) and each child's button kept as the part Self::ButtonPart picks.
+template <class Self, class Part>
+class LeftButtonGroupKind : public LeftButtonGroupBase {
+public:
+    static inline Self* ins = nullptr;
+
+    std::vector<Ref<Part>> m_ButtonImages;
+
+    void Awake() override {
+        ins = static_cast<Self*>(this);
+        m_ButtonImages.clear();
+        LeftButtonGroupBase::Awake();
+    }
+    void OnDestroy() override {
+        if (ins == this) ins = nullptr;
+    }
+
+protected:
+    void KeepButton(Button* button) override { m_ButtonImages.emplace_back(Self::ButtonPart(button)); }
+};

@@ -8,11 +8,10 @@
 
 #include "framework/ButtonController.h"
 #include "kit/panels/ListItem.h"
+#include "kit/panels/PanelTestObjects.h"
 #include "kit/panels/Tag.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
-#include "platform/resources/Instantiate.h"
-#include "platform/resources/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
@@ -40,10 +39,8 @@ protected:
     }
 
     void MakePanel() {
-        std::string error;
-        GameObject* go =
-            Instantiate(Resources::Load<TemplateAsset>("Prefabs/ListPanel"), canvas->transform(), &error);
-        ASSERT_NE(go, nullptr) << error;
+        GameObject* go = MakeFromTemplate("Prefabs/ListPanel", canvas->transform());
+        ASSERT_NE(go, nullptr);
         panel = go->GetComponent<ListPanelControl>();
         ASSERT_NE(panel, nullptr);
         panel->TagsProvider = [] {

@@ -6,8 +6,6 @@
 #include "kit/panels/DetailPanel.h"
 #include "kit/panels/PanelTestObjects.h"
 #include "platform/core/GameObject.h"
-#include "platform/resources/Instantiate.h"
-#include "platform/resources/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "testing/EngineFixture.h"
@@ -18,10 +16,8 @@ protected:
         EngineFixture::SetUp();
         canvas = MakeUiObject("Canvas");
         canvas->AddComponent<Canvas>();
-        std::string error;
-        GameObject* go =
-            Instantiate(Resources::Load<TemplateAsset>("Prefabs/ModeItemPanel"), canvas->transform(), &error);
-        ASSERT_NE(go, nullptr) << error;
+        GameObject* go = MakeFromTemplate("Prefabs/ModeItemPanel", canvas->transform());
+        ASSERT_NE(go, nullptr);
         panel = go->GetComponent<ModeItemPanel>();
         ASSERT_NE(panel, nullptr);
     }

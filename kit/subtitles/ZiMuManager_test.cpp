@@ -13,13 +13,12 @@
 #include "content/config/ModeItem.h"
 #include "framework/AudioController.h"
 #include "framework/ButtonController.h"
+#include "kit/panels/PanelTestObjects.h"
 #include "kit/subtitles/ZiMuAnimation.h"
 #include "platform/audio/AudioTestClips.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
-#include "platform/resources/Instantiate.h"
-#include "platform/resources/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "testing/EngineFixture.h"
@@ -85,9 +84,7 @@ protected:
     }
 
     ZiMuManager* MakePanel(const char* prefab) {
-        std::string error;
-        GameObject* go = Instantiate(Resources::Load<TemplateAsset>(prefab), canvas->transform(), &error);
-        EXPECT_NE(go, nullptr) << error;
+        GameObject* go = MakeFromTemplate(prefab, canvas->transform());
         if (!go) return nullptr;
         auto* zimu = go->GetComponent<ZiMuManager>();
         zimu->moduleCategory = kModule;
