@@ -5,7 +5,17 @@
     X(MainNavigation) \
     X(MainNavigationInit) \
     X(NaviModule) \
-    X(TouchHandler)
+    X(TouchHandler) \
+    X(Comment) \
+    X(DetailPanel) \
+    X(LeftButtonGroup) \
+    X(LeftButtonGroup1) \
+    X(ListItem) \
+    X(ListPanelControl) \
+    X(ModeItemPanel) \
+    X(Tag) \
+    X(ZiMuAnimation) \
+    X(ZiMuManager)
 
 KIT_COMPONENT_TYPES(GLOBE_DECLARE_TYPE)
 void RegisterKitVerbs();

@@ -92,4 +92,11 @@ TEST_F(FontLibraryTest, UiTextBreaksWithTheRealFontAndDrawsInsideItsLines) {
         EXPECT_LE(v.y, 460.0f + 1);
         EXPECT_GE(v.y, 460.0f - 2 * text->lineHeight() - 1);
     }
+
+    // A line break written "\r\n" (as caption titles are) draws nothing for the carriage return.
+    text->text = "地球\r\n仪";
+    StepFrames(1);
+    list.Clear();
+    UiPass::Build(list, fonts.get());
+    EXPECT_EQ(list.vertices().size(), 3u * 6u);
 }

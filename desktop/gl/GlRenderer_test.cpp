@@ -1,14 +1,11 @@
-// Draws real scenes through GL and reads the pixels back. Needs a display (the desktop test runs
-// under Xvfb); without one the cases are skipped.
+// Draws real scenes through GL and reads the pixels back (GlWindowFixture).
 #include "desktop/gl/GlRenderer.h"
 
-#include <SDL.h>
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "desktop/Screenshot.h"
+#include "desktop/gl/GlWindowFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
 #include "platform/core/Screen.h"
@@ -30,61 +27,10 @@ namespace {
 
 constexpr int kW = 320, kH = 180;
 
-struct Pixel {
-    int r, g, b;
-};
-
 }  // namespace
 
-class GlRendererTest : public EngineFixture {
+class GlRendererTest : public GlWindowFixture {
 protected:
-    void SetUp() override {
-        screenWidth = kW;
-        screenHeight = kH;
-        EngineFixture::SetUp();
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
-        m_video = true;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        m_window = SDL_CreateWindow("gl test", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
-        if (!m_window) GTEST_SKIP() << "no window: " << SDL_GetError();
-        m_context = SDL_GL_CreateContext(m_window);
-        if (!m_context) GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
-        std::string error;
-        ASSERT_TRUE(renderer.Init(error)) << error;
-    }
-    void TearDown() override {
-        if (m_context) renderer.Shutdown();
-        if (m_context) SDL_GL_DeleteContext(m_context);
-        if (m_window) SDL_DestroyWindow(m_window);
-        if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        EngineFixture::TearDown();
-    }
-
-    void Draw() {
-        StepFrames(1);
-        renderer.Render(kW, kH);
-        glFinish();
-        m_pixels.assign(kW * kH * 4, 0);
-        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
-    }
-    // (x, y) from the bottom-left, as GL and the engine's screen count.
-    // Saves the last frame as GLOBE_TEST_SHOTS/<name>.png when that folder is given, to look at.
-    void KeepShot(const std::string& name) const {
-        const char* dir = std::getenv("GLOBE_TEST_SHOTS");
-        std::string error;
-        if (dir &&
-            !Screenshot::WritePng(std::string(dir) + "/" + name + ".png", kW, kH, m_pixels, true, error))
-            ADD_FAILURE() << error;
-    }
-    Pixel At(int x, int y) const {
-        size_t i = (static_cast<size_t>(y) * kW + x) * 4;
-        return {m_pixels[i], m_pixels[i + 1], m_pixels[i + 2]};
-    }
-
     Camera* MakeCamera(Color background) {
         auto* go = GameObject::Create("Main Camera");
         go->tag = "MainCamera";
@@ -109,14 +55,6 @@ protected:
         m->color = c;
         return m;
     }
-
-    GlRenderer renderer;
-
-private:
-    bool m_video = false;
-    SDL_Window* m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
-    std::vector<uint8_t> m_pixels;
 };
 
 TEST_F(GlRendererTest, CamerasClearDrawFrontFacesAndRespectDepthMasks) {

@@ -149,6 +149,8 @@ float UiPass::AppendGlyphRun(std::u32string_view chars, int first, int last, flo
     const float atlasH = static_cast<float>(fonts.atlas().height());
     for (int i = first; i < last && i < static_cast<int>(chars.size()); ++i) {
         char32_t c = chars[static_cast<size_t>(i)];
+        // The layout keeps a carriage return inside its line but gives it no width; it has no picture.
+        if (c == U'\r') continue;
         if (const FontLibrary::Glyph* g = fonts.GetGlyph(c, font, pixelSize, style); g && g->rect.width > 0) {
             float x0 = x + g->left * pixelToLocal;
             float y1 = baseline + g->top * pixelToLocal;
