@@ -9,7 +9,6 @@
 
 #include "content/Utilities.h"
 #include "content/config/CountrySetXml.h"
-#include "desktop/Screenshot.h"
 #include "desktop/gl/GlWindowFixture.h"
 #include "framework/ButtonController.h"
 #include "kit/panels/ListPanelControl.h"

@@ -66,8 +66,8 @@ protected:
     void KeepShot(const std::string& name) const {
         const char* dir = std::getenv("GLOBE_TEST_SHOTS");
         std::string error;
-        if (dir && !Screenshot::WritePng(std::string(dir) + "/" + name + ".png", drawWidth, drawHeight, m_pixels,
-                                         true, error))
+        if (dir && !Screenshot::WritePng(std::string(dir) + "/" + name + ".png", drawWidth, drawHeight,
+                                         m_pixels, true, error))
             ADD_FAILURE() << error;
     }
 
