@@ -13,24 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 
-GLOBE_REGISTER(TouchHandler, [](auto& t) {
-    t.Field("tragetObject", &TouchHandler::tragetObject);
-    t.Field("touchEnable", &TouchHandler::touchEnable);
-    t.Field("earthTrans", &TouchHandler::earthTrans);
-    t.Field("followCameraTransform", &TouchHandler::followCameraTransform);
-    t.Field("targetParent", &TouchHandler::targetParent);
-    t.Field("id", &TouchHandler::id);
-    t.Field("lenghtValue", &TouchHandler::lenghtValue);
-    t.Field("lookLength", &TouchHandler::lookLength);
-    t.Field("lookLengthInLocalConfig", &TouchHandler::lookLengthInLocalConfig);
-    t.Field("lenMin", &TouchHandler::lenMin);
-    t.Field("lenMax", &TouchHandler::lenMax);
-    t.Field("preMX", &TouchHandler::preMX);
-    t.Field("preMY", &TouchHandler::preMY);
-    t.Field("mX", &TouchHandler::mX);
-    t.Field("mY", &TouchHandler::mY);
-    t.Field("lookHeight", &TouchHandler::lookHeight);
-});
+GLOBE_REGISTER(TouchHandler, [](auto& t) { RegisterTouchHandlerFields(t); });
 
 // Degrees of orbit per unit of the "Mouse X" / "Mouse Y" axes: touches, then the mouse variant.
 static constexpr float kTouchTurnRate = 100 * 0.04f;

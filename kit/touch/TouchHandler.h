@@ -88,3 +88,24 @@ private:
     // a wheel turned over the UI scrolls the UI instead.
     void ZoomByWheelOverScene();
 };
+
+// The settings of a touch handler, for the registration of a derived one.
+template <class T>
+void RegisterTouchHandlerFields(ComponentTypeBuilder<T>& t) {
+    t.template Field<Ref<Transform>>("tragetObject", &T::tragetObject);
+    t.template Field<bool>("touchEnable", &T::touchEnable);
+    t.template Field<Ref<Transform>>("earthTrans", &T::earthTrans);
+    t.template Field<Ref<Transform>>("followCameraTransform", &T::followCameraTransform);
+    t.template Field<Ref<Transform>>("targetParent", &T::targetParent);
+    t.template Field<int>("id", &T::id);
+    t.template Field<float>("lenghtValue", &T::lenghtValue);
+    t.template Field<float>("lookLength", &T::lookLength);
+    t.template Field<float>("lookLengthInLocalConfig", &T::lookLengthInLocalConfig);
+    t.template Field<float>("lenMin", &T::lenMin);
+    t.template Field<float>("lenMax", &T::lenMax);
+    t.template Field<float>("preMX", &T::preMX);
+    t.template Field<float>("preMY", &T::preMY);
+    t.template Field<float>("mX", &T::mX);
+    t.template Field<float>("mY", &T::mY);
+    t.template Field<float>("lookHeight", &T::lookHeight);
+}

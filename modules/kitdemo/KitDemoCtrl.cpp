@@ -1,0 +1,172 @@
+#include "modules/kitdemo/KitDemoCtrl.h"
+
+#include "app/SceneListManager.h"
+#include "ar/virtualglobe/GlobeMaps.h"
+#include "ar/virtualglobe/LostTrackingCtrl.h"
+#include "content/Utilities.h"
+#include "content/config/DinosaurSetXml.h"
+#include "content/config/ModelLoader.h"
+#include "framework/AudioManager.h"
+#include "framework/ButtonController.h"
+#include "framework/Debuger.h"
+#include "kit/navigation/MainNavigation.h"
+#include "kit/panels/ListPanelControl.h"
+#include "kit/panels/ModeItemPanel.h"
+#include "kit/panels/Tag.h"
+#include "kit/subtitles/ZiMuManager.h"
+#include "modules/kitdemo/KitDemoTouchHandler.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/render/Camera.h"
+#include "platform/core/render/MeshRenderer.h"
+
+GLOBE_REGISTER(KitDemoCtrl, [](auto& t) {
+    t.Field("moduleCateogry", &KitDemoCtrl::moduleCateogry);
+    t.Field("buttonController", &KitDemoCtrl::buttonController);
+    t.Field("touchHandler", &KitDemoCtrl::touchHandler);
+    t.Field("virtualGlobe", &KitDemoCtrl::virtualGlobe);
+    t.Field("followerCamera", &KitDemoCtrl::followerCamera);
+    t.Field("modelLoader", &KitDemoCtrl::modelLoader);
+    t.Field("markers", &KitDemoCtrl::markers);
+    t.Field("m_DetailPanel", &KitDemoCtrl::m_DetailPanel);
+    t.Field("narrationButtons", &KitDemoCtrl::narrationButtons);
+    t.Field("listPanel", &KitDemoCtrl::listPanel);
+    t.Field("subtitles", &KitDemoCtrl::subtitles);
+    t.Field("modelScale", &KitDemoCtrl::modelScale);
+});
+
+// The globe table's scale of the demo editions' printed globe.
+static constexpr float kGlobeScale = 1.0f;
+
+void KitDemoCtrl::Start() {
+    MainNavigation::InitIfNotExist();
+    // No printed globe is tracked on this screen: the content stays on the virtual globe.
+    if (LostTrackingCtrl* globe = virtualGlobe.Get()) {
+        globe->NoTracking("", kGlobeScale);
+        if (MeshRenderer* surface = globe->EarthRenderer.Get()) GlobeMaps::LoadMapImage(surface->materials);
+    }
+    EnableModelView(false);
+    if (ListPanelControl* list = listPanel.Get()) {
+        list->TagsProvider = [] {
+            return std::vector<ListPanelControl::TabItem>{{"cn", "中文"}, {"en", "English"}};
+        };
+        list->onTagClick = [this](const std::string& key) { FillList(key); };
+        list->gameObject()->SetActive(false);
+    }
+    Bind();
+    Ref<KitDemoCtrl> self(this);
+    StartTask(Utilities::InitXmlConfig<DinosaurSet>(
+        moduleCateogry + "-data", "ConfigDinosaurSet",
+        [self](std::shared_ptr<DinosaurSet> set) {
+            if (KitDemoCtrl* ctrl = self.Get()) ctrl->SetItems(std::move(set->Dinosaurs));
+        },
+        true));
+}
+
+void KitDemoCtrl::Bind() {
+    ButtonController* buttons = buttonController.Get();
+    if (!buttons) return;
+    buttons->RegisterListenEvent("GetBack", [](GameObject*) {
+        AudioManager::StopAllClips();
+        SceneListManager::SceneTo("Start");
+    });
+    buttons->RegisterListenEvent("UIClose", [this](GameObject*) {
+        AudioManager::StopAllClips();
+        if (KitDemoTouchHandler* handler = touchHandler.Get()) handler->HideTarget(nullptr);
+    });
+    buttons->RegisterListenEvent("chineseBtn", [this](GameObject*) { PlayNarration("cn"); });
+    buttons->RegisterListenEvent("englishBtn", [this](GameObject*) { PlayNarration("en"); });
+    buttons->RegisterListenEvent("voicBtn", [this](GameObject*) { PlayNarration("ps"); });
+    buttons->RegisterListenEvent("listButton", [this](GameObject*) {
+        ListPanelControl* list = listPanel.Get();
+        if (!list) return;
+        list->gameObject()->SetActive(true);
+        if (GameObject* bar = GameObject::Find(ListPanelControl::kNavigationBarName)) bar->SetActive(false);
+        list->ScrollViewToTop();
+    });
+    if (ZiMuManager* zimu = subtitles.Get()) zimu->Regist(buttons);
+}
+
+void KitDemoCtrl::SetItems(std::vector<ModeItem> items) {
+    m_order = std::move(items);
+    m_items.clear();
+    for (size_t i = 0; i < m_order.size(); ++i) m_items[m_order[i].AssetName] = i;
+    // A marker without an item would open nothing: it is not shown.
+    if (GameObject* root = markers.Get())
+        for (int i = 0; i < root->transform()->childCount(); ++i) {
+            GameObject* marker = root->transform()->GetChild(i)->gameObject();
+            marker->SetActive(HasItem(marker->name));
+        }
+    if (ListPanelControl* list = listPanel.Get()) list->SetTitle("恐龙世界 Dinosaurs");
+}
+
+const ModeItem* KitDemoCtrl::Item(const std::string& assetName) const {
+    auto it = m_items.find(assetName);
+    return it == m_items.end() ? nullptr : &m_order[it->second];
+}
+
+void KitDemoCtrl::FillList(const std::string& tabKey) {
+    ListPanelControl* list = listPanel.Get();
+    if (!list) return;
+    for (Tag* tag : list->Tags()) tag->set_IsOn(false);
+    list->RemoveListContent();
+    std::vector<ListPanelControl::ListContentItem> rows;
+    for (const ModeItem& item : m_order) {
+        std::string name = item.AssetName;
+        rows.push_back({nullptr, tabKey == "en" ? item.English : item.Chinese, [this, name] {
+                            if (ListPanelControl* l = listPanel.Get()) l->OnCloseClick(nullptr);
+                            if (KitDemoTouchHandler* handler = touchHandler.Get()) {
+                                if (handler->showView) handler->HideTarget(nullptr);
+                                GameObject* root = markers.Get();
+                                Transform* marker = root ? root->transform()->Find(name) : nullptr;
+                                handler->selectedTransform = marker;
+                                handler->ShowTarget(nullptr);
+                            }
+                        }});
+    }
+    list->GenerateListContent(rows);
+    list->ScrollViewToTop();
+}
+
+void KitDemoCtrl::ShowModelByName(const std::string& assetName) {
+    const ModeItem* item = Item(assetName);
+    if (!item) return;
+    currentTargetName = assetName;
+    Debuger::Log("Show " + assetName);
+    AudioManager::StopAllClips();
+    EnableModelView(true);
+    if (ModeItemPanel* panel = m_DetailPanel.Get()) panel->SetData(*item);
+    if (ZiMuManager* zimu = subtitles.Get()) zimu->Show(item, false);
+    if (ModelLoader* loader = modelLoader.Get()) {
+        loader->DestroyModel();
+        float scale = modelScale;
+        loader->DynamicLoadModelInAssetBundleById(moduleCateogry + "-models", "1_" + assetName,
+                                                  [scale](GameObject* model) {
+                                                      model->transform()->set_localScale({scale, scale, scale});
+                                                  });
+    }
+    PlayNarration("cn");
+}
+
+void KitDemoCtrl::CloseModelView() {
+    StopAllTasks();
+    AudioManager::StopAllClips();
+    if (ModelLoader* loader = modelLoader.Get()) loader->DestroyModel();
+    if (ZiMuManager* zimu = subtitles.Get()) zimu->Hide();
+    currentTargetName.clear();
+    EnableModelView(false);
+}
+
+void KitDemoCtrl::EnableModelView(bool enable) {
+    if (Camera* camera = followerCamera.Get()) camera->set_enabled(enable);
+    if (ModeItemPanel* panel = m_DetailPanel.Get()) panel->gameObject()->SetActive(enable);
+    if (GameObject* buttons = narrationButtons.Get()) buttons->SetActive(enable);
+    // The globe turns only while no model is shown.
+    if (LostTrackingCtrl* globe = virtualGlobe.Get()) globe->set_enabled(!enable);
+}
+
+void KitDemoCtrl::PlayNarration(const std::string& language) {
+    if (currentTargetName.empty()) return;
+    AudioManager::StopAllClips();
+    AudioManager::PlayAudioClipInAssetBunle(moduleCateogry + "-voice-" + language, currentTargetName);
+}
