@@ -12,11 +12,9 @@
 #include "platform/core/RectTransform.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/LayoutRebuilder.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/MaskedListRig.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace {
 
@@ -33,21 +31,10 @@ List MakeList(int rows) {
     List list{StartEngine(std::move(o))};
     GameObject* canvas = GameObject::Create("Canvas", nullptr, true);
     canvas->AddComponent<Canvas>();
-    GameObject* view = GameObject::Create("View", nullptr, true);
-    view->transform()->SetParent(canvas->transform(), false);
-    static_cast<RectTransform*>(view->transform())->sizeDelta = {400, 600};
-    view->AddComponent<RectMask2D>();
-    GameObject* content = GameObject::Create("Content", nullptr, true);
-    content->transform()->SetParent(view->transform(), false);
-    auto* rt = static_cast<RectTransform*>(content->transform());
-    rt->anchorMin = {0, 1};
-    rt->anchorMax = {1, 1};
-    rt->pivot = {0.5f, 1};
-    content->AddComponent<VerticalLayoutGroup>()->childForceExpandHeight = false;
-    content->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+    RectTransform* content = MaskedListRig(canvas->transform(), {400, 600}).content;
     for (int i = 0; i < rows; ++i) {
         GameObject* row = GameObject::Create("Row", nullptr, true);
-        row->transform()->SetParent(content->transform(), false);
+        row->transform()->SetParent(content, false);
         auto* text = row->AddComponent<Text>();
         text->fontSize = 24;
         text->text = "第" + std::to_string(i) + "行 row";

@@ -19,9 +19,9 @@
 #include "platform/core/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/MaskedListRig.h"
 #include "platform/ui/RawImage.h"
-#include "platform/ui/RectMask2D.h"
-#include "platform/ui/VerticalLayoutGroup.h"
 #include "testing/EngineFixture.h"
 
 namespace {
@@ -191,23 +191,14 @@ TEST_F(GlRendererTest, AMaskedListDrawsNothingOutsideItsViewport) {
     MakeCamera(Color::black());
     GameObject* canvasGo = GameObject::Create("Canvas", nullptr, true);
     canvasGo->AddComponent<Canvas>();
-    // A 100 x 60 viewport at the centre; ten 20-high rows run far below it.
-    GameObject* view = GameObject::Create("View", nullptr, true);
-    view->transform()->SetParent(canvasGo->transform(), false);
-    static_cast<RectTransform*>(view->transform())->sizeDelta = {100, 60};
-    view->AddComponent<RectMask2D>();
-    GameObject* content = GameObject::Create("Content", nullptr, true);
-    content->transform()->SetParent(view->transform(), false);
-    auto* contentRt = static_cast<RectTransform*>(content->transform());
-    contentRt->anchorMin = {0, 1};
-    contentRt->anchorMax = {1, 1};
-    contentRt->pivot = {0.5f, 1};
-    contentRt->sizeDelta = {40, 200};  // wider than the viewport too
-    content->AddComponent<VerticalLayoutGroup>();
+    // A 100 x 60 viewport at the centre; ten 20-high rows run far below it, and 20 past each side.
+    RectTransform* content = MaskedListRig(canvasGo->transform(), {100, 60}).content;
+    content->sizeDelta.x = 40;
     for (int i = 0; i < 10; ++i) {
         GameObject* row = GameObject::Create("Row" + std::to_string(i), nullptr, true);
-        row->transform()->SetParent(content->transform(), false);
+        row->transform()->SetParent(content, false);
         row->AddComponent<Image>()->color = i % 2 ? Color::green() : Color::blue();
+        row->AddComponent<LayoutElement>()->preferredHeight = 20;
     }
     Draw();
     Pixel inside = At(kW / 2, kH / 2 + 25);

@@ -9,12 +9,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
+#include "platform/ui/MaskedListRig.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask2D.h"
-#include "platform/ui/VerticalLayoutGroup.h"
 #include "testing/EngineFixture.h"
 
 class UiPassTest : public EngineFixture {
@@ -164,23 +163,11 @@ Extent ExtentOf(const DrawList& list) {
 TEST_F(UiPassTest, AMaskedThousandRowListBuildsOnlyTheVisibleRowsCutToTheViewport) {
     Canvas* canvas = MakeCanvas("Canvas", 0);
     // A 300 x 200 viewport at the screen centre: screen x 490..790, y 260..460.
-    GameObject* view = GameObject::Create("View", nullptr, true);
-    view->transform()->SetParent(canvas->transform(), false);
-    static_cast<RectTransform*>(view->transform())->sizeDelta = {300, 200};
-    view->AddComponent<RectMask2D>();
-    GameObject* content = GameObject::Create("Content", nullptr, true);
-    content->transform()->SetParent(view->transform(), false);
-    auto* contentRt = static_cast<RectTransform*>(content->transform());
-    contentRt->anchorMin = {0, 1};
-    contentRt->anchorMax = {1, 1};
-    contentRt->pivot = {0.5f, 1};
-    contentRt->sizeDelta = {0, 0};
+    RectTransform* contentRt = MaskedListRig(canvas->transform(), {300, 200}).content;
     // Scrolled 20 down: the first row shows its lower half, the sixth its upper half.
     contentRt->anchoredPosition = {0, 20};
-    content->AddComponent<VerticalLayoutGroup>()->childForceExpandHeight = false;
-    content->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
     for (int i = 0; i < 1000; ++i)
-        Make("Row" + std::to_string(i), content->transform())
+        Make("Row" + std::to_string(i), contentRt)
             ->gameObject()
             ->AddComponent<LayoutElement>()
             ->preferredHeight = 40;

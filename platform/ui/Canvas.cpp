@@ -158,6 +158,7 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
+    LayoutRebuilder::Forget(transform());
     auto& list = Engine::Current().Service<CanvasList>();
     std::erase_if(list.canvases, [this](const Ref<Canvas>& r) { return !r || r.Get() == this; });
 }

@@ -27,12 +27,12 @@ int CellsThatFit(float room, float cell, float gap) {
 
 }  // namespace
 
-void GridLayoutGroup::HashSettings(uint64_t& hash) const {
-    LayoutGroup::HashSettings(hash);
-    HashMix(hash, cellSize);
-    HashMix(hash, spacing);
-    HashMix(hash, constraint);
-    HashMix(hash, constraintCount);
+void GridLayoutGroup::RecordSettings(LayoutInputs& inputs) const {
+    LayoutGroup::RecordSettings(inputs);
+    inputs.Add(cellSize);
+    inputs.Add(spacing);
+    inputs.Add(constraint);
+    inputs.Add(constraintCount);
 }
 
 void GridLayoutGroup::CalculateLayoutInput(int axis) {

@@ -23,7 +23,7 @@ public:
 
     void CalculateLayoutInput(int axis) override;
     void SetLayout(int axis) override;
-    void HashSettings(uint64_t& hash) const override;
+    void RecordSettings(LayoutInputs& inputs) const override;
 
 private:
     int count() const { return static_cast<int>(rectChildren().size()); }

@@ -6,13 +6,13 @@
 #include "platform/core/RectTransform.h"
 #include "platform/ui/LayoutUtility.h"
 
-void HorizontalOrVerticalLayoutGroup::HashSettings(uint64_t& hash) const {
-    LayoutGroup::HashSettings(hash);
-    HashMix(hash, spacing);
-    HashMix(hash, childForceExpandWidth);
-    HashMix(hash, childForceExpandHeight);
-    HashMix(hash, childControlWidth);
-    HashMix(hash, childControlHeight);
+void HorizontalOrVerticalLayoutGroup::RecordSettings(LayoutInputs& inputs) const {
+    LayoutGroup::RecordSettings(inputs);
+    inputs.Add(spacing);
+    inputs.Add(childForceExpandWidth);
+    inputs.Add(childForceExpandHeight);
+    inputs.Add(childControlWidth);
+    inputs.Add(childControlHeight);
 }
 
 void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, float& min,

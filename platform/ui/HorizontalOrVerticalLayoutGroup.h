@@ -13,7 +13,7 @@ public:
     bool childControlWidth = true;
     bool childControlHeight = true;
 
-    void HashSettings(uint64_t& hash) const override;
+    void RecordSettings(LayoutInputs& inputs) const override;
 
 protected:
     void CalcAlongAxis(int axis, bool isVertical);

@@ -8,9 +8,9 @@ RectTransform* LayoutGroup::rectTransform() const {
     return dynamic_cast<RectTransform*>(transform());
 }
 
-void LayoutGroup::HashSettings(uint64_t& hash) const {
-    HashMix(hash, padding);
-    HashMix(hash, childAlignment);
+void LayoutGroup::RecordSettings(LayoutInputs& inputs) const {
+    inputs.Add(padding);
+    inputs.Add(childAlignment);
 }
 
 void LayoutGroup::CollectChildren() {

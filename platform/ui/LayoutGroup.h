@@ -8,6 +8,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/render/TextAnchor.h"
+#include "platform/ui/LayoutInputs.h"
 #include "platform/ui/RectOffset.h"
 
 class RectTransform;
@@ -26,8 +27,8 @@ public:
     virtual void CalculateLayoutInput(int axis) = 0;
     virtual void SetLayout(int axis) = 0;
 
-    // Mixes the settings that change the result into `hash`, so a change of them is noticed.
-    virtual void HashSettings(uint64_t& hash) const;
+    // Adds the settings that change the result, so a change of them is noticed.
+    virtual void RecordSettings(LayoutInputs& inputs) const;
 
 protected:
     RectTransform* rectTransform() const;
@@ -56,14 +57,4 @@ template <class T>
 void RegisterLayoutGroupFields(ComponentTypeBuilder<T>& t) {
     t.template Field<RectOffset>("padding", &T::padding);
     t.template Field<TextAnchor>("childAlignment", &T::childAlignment);
-}
-
-// Mixes one value into a running hash (FNV-1a over its bytes).
-template <class V>
-void HashMix(uint64_t& hash, const V& value) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-    for (size_t i = 0; i < sizeof(V); ++i) {
-        hash ^= bytes[i];
-        hash *= 1099511628211ull;
-    }
 }

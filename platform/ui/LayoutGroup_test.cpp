@@ -44,9 +44,7 @@ public:
 
 class LayoutTest : public UIFixture {
 protected:
-    GameObject* Panel(Vector2 size) {
-        return MakeRect("Panel", MakeCanvas()->transform(), size);
-    }
+    GameObject* Panel(Vector2 size) { return MakeRect("Panel", MakeCanvas()->transform(), size); }
     GameObject* MakeRect(const std::string& name, Transform* parent, Vector2 size) {
         GameObject* go = GameObject::Create(name, nullptr, true);
         go->transform()->SetParent(parent, false);

@@ -1,6 +1,5 @@
 #include "platform/ui/LayoutRebuilder.h"
 
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -11,77 +10,80 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/LayoutInputs.h"
 #include "platform/ui/Text.h"
 
 namespace {
 
-// The hash of each root after its last layout, by instance id.
-struct LayoutHashes : EngineService {
-    std::unordered_map<uint64_t, uint64_t> byRoot;
+// What each root's layout read when it last ran, by the root's instance id; `scratch` is reused
+// for the record being compared with it.
+struct LayoutRecords : EngineService {
+    std::unordered_map<uint64_t, LayoutInputs> byRoot;
+    LayoutInputs scratch;
 };
 
-constexpr uint64_t kHashSeed = 1469598103934665603ull;
-
-bool IsController(const Component* c) {
-    return c->enabled() &&
-           (dynamic_cast<const LayoutGroup*>(c) || dynamic_cast<const ContentSizeFitter*>(c));
-}
-
-bool HasController(const GameObject* go) {
-    for (const auto& c : go->Components())
-        if (IsController(c.get())) return true;
-    return false;
-}
-
-// Objects with a layout group or a fitter, parents before children.
-void CollectControllers(Transform* t, std::vector<GameObject*>& out) {
+// Walks the active tree once, collecting the objects with a layout group or a fitter (parents
+// before children) and recording what layout reads: the placement and sizes of every child of a
+// group and of every controller, and the room each controller has.
+void Scan(Transform* t, bool inGroup, LayoutInputs& in, std::vector<GameObject*>& controllers) {
     GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) return;
-    if (HasController(go)) out.push_back(go);
-    for (Transform* child : t->Children()) CollectControllers(child, out);
-}
-
-void HashRect(uint64_t& h, const RectTransform* rt) {
-    HashMix(h, rt->anchorMin);
-    HashMix(h, rt->anchorMax);
-    HashMix(h, rt->pivot);
-    HashMix(h, rt->anchoredPosition);
-    HashMix(h, rt->sizeDelta);
-}
-
-// What one object offers its parent's layout: its own sizes and the parts that decide its
-// preferred size.
-void HashElement(uint64_t& h, const GameObject* go) {
-    HashMix(h, go->GetInstanceID());
-    HashMix(h, go->activeSelf());
-    if (auto* rt = dynamic_cast<const RectTransform*>(go->transform())) HashRect(h, rt);
+    const size_t start = in.size();
+    in.Add(go->GetInstanceID());
+    in.Add(go->activeSelf());
+    if (!go->activeInHierarchy()) {
+        if (!inGroup) in.Truncate(start);
+        return;
+    }
+    auto* rt = dynamic_cast<const RectTransform*>(t);
+    if (rt) {
+        in.Add(rt->anchorMin);
+        in.Add(rt->anchorMax);
+        in.Add(rt->pivot);
+        in.Add(rt->anchoredPosition);
+        in.Add(rt->sizeDelta);
+    }
+    bool group = false, controller = false;
+    // One cast per kind of part, as this runs for every row each frame.
     for (const auto& c : go->Components()) {
-        HashMix(h, c->enabled());
-        if (auto* e = dynamic_cast<const LayoutElement*>(c.get())) {
-            HashMix(h, e->ignoreLayout);
-            for (int axis = 0; axis < 2; ++axis) {
-                HashMix(h, e->Min(axis));
-                HashMix(h, e->Preferred(axis));
-                HashMix(h, e->Flexible(axis));
+        in.Add(c->enabled());
+        if (auto* graphic = dynamic_cast<const Graphic*>(c.get())) {
+            if (auto* text = dynamic_cast<const Text*>(graphic)) {
+                in.Add(text->text);
+                in.Add(text->font.get());
+                in.Add(text->fontSize);
+                in.Add(text->fontStyle);
+                in.Add(text->lineSpacing);
+            } else if (auto* image = dynamic_cast<const Image*>(graphic)) {
+                const Sprite* sprite = image->overrideSprite().get();
+                in.Add(sprite);
+                if (sprite) in.Add(sprite->rect);
             }
-            HashMix(h, e->layoutPriority);
-        } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
-            HashMix(h, std::hash<std::string_view>{}(text->text));
-            HashMix(h, text->font.get());
-            HashMix(h, text->fontSize);
-            HashMix(h, text->fontStyle);
-            HashMix(h, text->lineSpacing);
-        } else if (auto* image = dynamic_cast<const Image*>(c.get())) {
-            auto sprite = image->overrideSprite();
-            HashMix(h, sprite.get());
-            if (sprite) HashMix(h, sprite->rect);
-        } else if (auto* group = dynamic_cast<const LayoutGroup*>(c.get())) {
-            group->HashSettings(h);
+        } else if (auto* e = dynamic_cast<const LayoutElement*>(c.get())) {
+            in.Add(e->ignoreLayout);
+            in.Add(e->layoutPriority);
+            for (int axis = 0; axis < 2; ++axis) {
+                in.Add(e->Min(axis));
+                in.Add(e->Preferred(axis));
+                in.Add(e->Flexible(axis));
+            }
+        } else if (auto* g = dynamic_cast<const LayoutGroup*>(c.get())) {
+            g->RecordSettings(in);
+            group = group || c->enabled();
+            controller = controller || c->enabled();
         } else if (auto* fitter = dynamic_cast<const ContentSizeFitter*>(c.get())) {
-            HashMix(h, fitter->horizontalFit);
-            HashMix(h, fitter->verticalFit);
+            in.Add(fitter->horizontalFit);
+            in.Add(fitter->verticalFit);
+            controller = controller || c->enabled();
         }
     }
+    if (controller) {
+        controllers.push_back(go);
+        // The room the object has comes from its parent's rectangle.
+        if (rt) in.Add(rt->rect());
+    } else if (!inGroup) {
+        in.Truncate(start);
+    }
+    for (Transform* child : t->Children()) Scan(child, group, in, controllers);
 }
 
 void RunPasses(const std::vector<GameObject*>& controllers) {
@@ -101,35 +103,33 @@ void RunPasses(const std::vector<GameObject*>& controllers) {
 
 }  // namespace
 
-uint64_t LayoutRebuilder::InputHash(Transform* root) {
-    uint64_t h = kHashSeed;
-    if (!root) return h;
+void LayoutRebuilder::RecordInputs(Transform* root, LayoutInputs& out) {
+    out.Clear();
     std::vector<GameObject*> controllers;
-    CollectControllers(root, controllers);
-    for (GameObject* go : controllers) {
-        HashElement(h, go);
-        // The room the object has comes from its parent's rectangle.
-        if (auto* rt = dynamic_cast<const RectTransform*>(go->transform())) HashMix(h, rt->rect());
-        if (go->GetComponent<LayoutGroup>())
-            for (Transform* child : go->transform()->Children()) HashElement(h, child->gameObject());
-    }
-    return h;
+    if (root) Scan(root, false, out, controllers);
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(Transform* root) {
     if (!root) return;
+    LayoutInputs ignored;
     std::vector<GameObject*> controllers;
-    CollectControllers(root, controllers);
+    Scan(root, false, ignored, controllers);
     RunPasses(controllers);
 }
 
 void LayoutRebuilder::RebuildIfChanged(Transform* root) {
     if (!root) return;
-    auto& hashes = Engine::Current().Service<LayoutHashes>().byRoot;
+    auto& records = Engine::Current().Service<LayoutRecords>();
     uint64_t id = root->gameObject()->GetInstanceID();
-    uint64_t before = InputHash(root);
-    auto it = hashes.find(id);
-    if (it != hashes.end() && it->second == before) return;
-    ForceRebuildLayoutImmediate(root);
-    hashes[id] = InputHash(root);
+    records.scratch.Clear();
+    std::vector<GameObject*> controllers;
+    Scan(root, false, records.scratch, controllers);
+    auto it = records.byRoot.find(id);
+    if (it != records.byRoot.end() && it->second == records.scratch) return;
+    RunPasses(controllers);
+    RecordInputs(root, records.byRoot[id]);
+}
+
+void LayoutRebuilder::Forget(Transform* root) {
+    if (root) Engine::Current().Service<LayoutRecords>().byRoot.erase(root->gameObject()->GetInstanceID());
 }

@@ -29,12 +29,14 @@ float Property(const RectTransform* rect, int axis, Size which, float fallback) 
     for (const auto& c : rect->gameObject()->Components()) {
         if (!c->enabled()) continue;
         if (auto* e = dynamic_cast<const LayoutElement*>(c.get())) {
-            offer(which == Size::Min ? e->Min(axis) : which == Size::Preferred ? e->Preferred(axis)
-                                                                               : e->Flexible(axis),
+            offer(which == Size::Min         ? e->Min(axis)
+                  : which == Size::Preferred ? e->Preferred(axis)
+                                             : e->Flexible(axis),
                   e->layoutPriority);
         } else if (auto* g = dynamic_cast<const LayoutGroup*>(c.get())) {
-            offer(which == Size::Min ? g->minSize(axis) : which == Size::Preferred ? g->preferredSize(axis)
-                                                                                   : g->flexibleSize(axis),
+            offer(which == Size::Min         ? g->minSize(axis)
+                  : which == Size::Preferred ? g->preferredSize(axis)
+                                             : g->flexibleSize(axis),
                   0);
         } else if (auto* graphic = dynamic_cast<const Graphic*>(c.get())) {
             // A graphic wants no minimum and no share of the spare room.

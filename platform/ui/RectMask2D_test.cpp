@@ -2,12 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Button.h"
-#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/LayoutElement.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/MaskedListRig.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UITestHelpers.h"
-#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace {
 
@@ -17,25 +15,17 @@ protected:
     // a vertical group stacks and a fitter sizes, and a clamped vertical scroll rect.
     void MakeList(int rows) {
         Canvas* canvas = MakeCanvas();
-        GameObject* view = MakeImage("View", canvas->transform(), {0, 0}, {300, 200});
-        view->AddComponent<RectMask2D>();
-        GameObject* content = GameObject::Create("Content", nullptr, true);
-        content->transform()->SetParent(view->transform(), false);
-        contentRt = static_cast<RectTransform*>(content->transform());
-        contentRt->anchorMin = {0, 1};
-        contentRt->anchorMax = {1, 1};
-        contentRt->pivot = {0.5f, 1};
-        contentRt->sizeDelta = {0, 0};
-        auto* group = content->AddComponent<VerticalLayoutGroup>();
-        group->childForceExpandHeight = false;
-        content->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+        MaskedListRig list(canvas->transform(), {300, 200});
+        contentRt = list.content;
+        GameObject* view = list.view;
+        view->AddComponent<Image>();
         scroll = view->AddComponent<ScrollRect>();
         scroll->content = contentRt;
         scroll->horizontal = false;
         scroll->inertia = false;
         scroll->movementType = MovementType::Clamped;
         for (int i = 0; i < rows; ++i) {
-            GameObject* row = MakeImage("Row" + std::to_string(i), content->transform(), {0, 0}, {10, 10});
+            GameObject* row = MakeImage("Row" + std::to_string(i), contentRt, {0, 0}, {10, 10});
             row->AddComponent<LayoutElement>()->preferredHeight = 40;
             row->AddComponent<Button>()->onClick.AddListener([this, i] { clicked.push_back(i); });
         }
