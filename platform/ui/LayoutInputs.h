@@ -26,13 +26,13 @@ public:
         if (size < m_size) m_size = size;
     }
     bool operator==(const LayoutInputs& other) const {
-        return m_size == other.m_size && (m_size == 0 || std::memcmp(m_data.get(), other.m_data.get(), m_size) == 0);
+        return m_size == other.m_size && (m_size == 0 || std::memcmp(m_raw, other.m_raw, m_size) == 0);
     }
 
 private:
     void Append(const void* bytes, size_t n) {
         if (m_size + n > m_capacity) Grow(m_size + n);
-        std::memcpy(m_data.get() + m_size, bytes, n);
+        std::memcpy(m_raw + m_size, bytes, n);
         m_size += n;
     }
     void Grow(size_t needed) {
@@ -41,9 +41,11 @@ private:
         auto data = std::make_unique<unsigned char[]>(capacity);
         if (m_size) std::memcpy(data.get(), m_data.get(), m_size);
         m_data = std::move(data);
+        m_raw = m_data.get();
         m_capacity = capacity;
     }
     std::unique_ptr<unsigned char[]> m_data;
+    unsigned char* m_raw = nullptr;  // m_data's buffer, kept plain for the hot path
     size_t m_size = 0;
     size_t m_capacity = 0;
 };

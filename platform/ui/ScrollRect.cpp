@@ -242,7 +242,6 @@ void ScrollRect::OnDisable() {
 void ScrollRect::LateUpdate() {
     RectTransform* c = content.Get();
     if (!c || !viewRect()) return;
-    EnsureLayout();
     Box view, box;
     Bounds(view, box);
     float dt = Time::unscaledDeltaTime();
