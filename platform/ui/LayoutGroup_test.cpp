@@ -183,6 +183,28 @@ TEST_F(LayoutTest, TextRowsAreAsTallAsTheirLinesAtTheWidthTheyGet) {
     EXPECT_FLOAT_EQ(static_cast<RectTransform*>(panel->transform())->rect().height, 4 * line);
 }
 
+TEST_F(LayoutTest, ImagesOfferTheirSpriteSizeAndALayoutElementOverridesIt) {
+    GameObject* panel = Panel({400, 100});
+    auto* group = panel->AddComponent<HorizontalLayoutGroup>();
+    group->childForceExpandWidth = group->childForceExpandHeight = false;
+    auto texture = std::make_shared<Texture2D>();
+    texture->width = 128;
+    texture->height = 64;
+    auto addImage = [&](const std::string& name, Rect spriteRect) {
+        auto* image = MakeRect(name, panel->transform(), {10, 10})->AddComponent<Image>();
+        image->sprite = Sprite::Create(texture, spriteRect);
+        return image;
+    };
+    addImage("wide", Rect(0, 0, 64, 32));
+    addImage("small", Rect(64, 0, 20, 10));
+    addImage("overridden", Rect(0, 32, 64, 32))->gameObject()->AddComponent<LayoutElement>()->preferredWidth =
+        50;
+    StepFrames(1);
+    ExpectBox(Find("Canvas/Panel/wide"), {0, 0, 64, 32});
+    ExpectBox(Find("Canvas/Panel/small"), {64, 0, 20, 10});
+    ExpectBox(Find("Canvas/Panel/overridden"), {84, 0, 50, 32});
+}
+
 TEST_F(LayoutTest, LayoutRunsAgainOnlyWhenSomethingItReadsChanged) {
     GameObject* panel = Panel({200, 300});
     auto* group = panel->AddComponent<CountingVerticalLayoutGroup>();
