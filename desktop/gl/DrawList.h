@@ -4,9 +4,12 @@
 // renderer uploads the vertices once per pass and draws the commands in order.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Color.h"
+#include "platform/core/Matrix4x4.h"
+#include "platform/core/Rect.h"
 #include "platform/core/Vector.h"
 
 class Texture2D;
@@ -50,8 +53,20 @@ struct DrawCommand {
     int count = 0;       // vertices, three per triangle
 };
 
+// A rectangle that geometry is cut to, in a plane's own coordinates (a canvas's): `toPlane` maps
+// world points into it, `fromPlane` back.
+struct ClipRect {
+    Matrix4x4 toPlane;
+    Matrix4x4 fromPlane;
+    Rect rect;
+};
+
 class DrawList {
 public:
+    // Cuts every triangle added from now on to `clip` (none: nothing is cut). Parts outside add no
+    // vertices; cut edges interpolate uvs and colours.
+    void SetClip(std::optional<ClipRect> clip) { m_clip = std::move(clip); }
+
     // Four corners in order bottom-left, top-left, top-right, bottom-right, as two triangles.
     void AddQuad(const Vector3 p[4], const Vector2 uv[4], Color color, TextureRef texture);
     void AddQuad(const Vector3 p[4], const Vector2 uv[4], const Color colors[4], TextureRef texture);
@@ -74,6 +89,10 @@ private:
     // Continues the last command when it samples the same texture (glyphs go with any), else
     // starts a new one.
     void Extend(TextureRef texture, int vertices);
+    // Adds the convex polygon as a fan, cut to the clip rectangle when there is one.
+    void AddPolygon(const GlVertex* polygon, size_t count, TextureRef texture);
+    void EmitFan(const GlVertex* polygon, size_t count, TextureRef texture);
+    std::optional<ClipRect> m_clip;
     std::vector<GlVertex> m_vertices;
     std::vector<DrawCommand> m_commands;
 };

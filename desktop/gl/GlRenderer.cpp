@@ -175,6 +175,16 @@ void GlRenderer::Render(int width, int height) {
             device.DrawMesh(filter->mesh, item.submesh, texture, state);
         }
         flush();
+        // Camera canvases lie in the camera's world: 3D content in front of them hides them.
+        UiPass::BuildForCamera(*camera, s.stream, fonts);
+        if (!s.stream.empty()) {
+            GlDrawState canvasState;
+            canvasState.mvp = viewProjection;
+            canvasState.blend = true;
+            canvasState.depthTest = true;
+            device.DrawList(s.stream, canvasState, atlas);
+            s.stream.Clear();
+        }
     }
 
     // Screen-space UI over everything, in the engine's screen units mapped onto the window.

@@ -20,6 +20,8 @@
 #include "platform/resources/TemplateAsset.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/MaskedListRig.h"
 #include "platform/ui/RawImage.h"
 #include "testing/EngineFixture.h"
 
@@ -198,4 +200,52 @@ TEST_F(GlRendererTest, GlobeModelDrawsItsMapsLitWithoutASeamAndAsADepthMask) {
     Pixel plain = At(kW / 2, kH / 2);
     EXPECT_GT(plain.b, plain.g + 30);
     EXPECT_GT(plain.g, plain.r + 15);
+}
+
+TEST_F(GlRendererTest, AMaskedListDrawsNothingOutsideItsViewport) {
+    MakeCamera(Color::black());
+    GameObject* canvasGo = GameObject::Create("Canvas", nullptr, true);
+    canvasGo->AddComponent<Canvas>();
+    // A 100 x 60 viewport at the centre; ten 20-high rows run far below it, and 20 past each side.
+    RectTransform* content = MaskedListRig(canvasGo->transform(), {100, 60}).content;
+    content->sizeDelta.x = 40;
+    for (int i = 0; i < 10; ++i) {
+        GameObject* row = GameObject::Create("Row" + std::to_string(i), nullptr, true);
+        row->transform()->SetParent(content, false);
+        row->AddComponent<Image>()->color = i % 2 ? Color::green() : Color::blue();
+        row->AddComponent<LayoutElement>()->preferredHeight = 20;
+    }
+    Draw();
+    Pixel inside = At(kW / 2, kH / 2 + 25);
+    EXPECT_GT(inside.b, 200) << "the first row shows";
+    Pixel inside2 = At(kW / 2, kH / 2 + 5);
+    EXPECT_GT(inside2.g, 200) << "the second row shows";
+    for (auto [x, y] :
+         {std::pair{kW / 2, kH / 2 - 35}, std::pair{kW / 2, 5}, std::pair{kW / 2 + 60, kH / 2}}) {
+        Pixel p = At(x, y);
+        EXPECT_LT(p.r + p.g + p.b, 10) << "at " << x << "," << y;
+    }
+}
+
+TEST_F(GlRendererTest, ACameraCanvasIsDrawnInItsCamerasViewBehindNearerContent) {
+    Camera* cam = MakeCamera(Color::black());
+    GameObject* canvasGo = GameObject::Create("Canvas", nullptr, true);
+    auto* canvas = canvasGo->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = cam;
+    canvas->planeDistance = 10;
+    GameObject* panel = GameObject::Create("Panel", nullptr, true);
+    panel->transform()->SetParent(canvasGo->transform(), false);
+    static_cast<RectTransform*>(panel->transform())->sizeDelta = {200, 100};
+    panel->AddComponent<Image>()->color = Color::blue();
+    // A quad halfway between the camera and the canvas, left of the centre.
+    MakeMesh("front", Mesh::CreateQuad(), Unlit(Color::green()), {-0.5f, 0, 0});
+    Draw();
+    Pixel covered = At(kW / 2 - 15, kH / 2);
+    EXPECT_GT(covered.g, 200) << "nearer 3D content hides the canvas";
+    EXPECT_LT(covered.b, 50);
+    Pixel shown = At(kW / 2 + 60, kH / 2);
+    EXPECT_GT(shown.b, 200) << "the canvas shows where nothing is in front";
+    Pixel outside = At(kW / 2 + 110, kH / 2);
+    EXPECT_LT(outside.b, 50) << "at its screen size: 200 canvas units are 200 pixels";
 }

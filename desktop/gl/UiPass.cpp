@@ -8,9 +8,11 @@
 #include "desktop/gl/UiGeometry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
+#include "platform/core/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Utf8.h"
 
@@ -24,6 +26,27 @@ void AppendPolygon(const UiPolygon& poly, const Matrix4x4& toWorld, Color color,
     out.AddFan(world, poly.uvs, color, texture);
 }
 
+// The bounding rectangle of `rt` in the space `toPlane` maps world points into.
+Rect BoundsIn(const RectTransform& rt, const Matrix4x4& toPlane) {
+    Vector3 corners[4];
+    rt.GetWorldCorners(corners);
+    Vector3 first = toPlane.MultiplyPoint3x4(corners[0]);
+    Vector2 lo{first.x, first.y}, hi = lo;
+    for (Vector3 w : corners) {
+        Vector3 p = toPlane.MultiplyPoint3x4(w);
+        lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y)};
+        hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y)};
+    }
+    return Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
+}
+
+std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
+    if (!a) return b;
+    float x0 = std::fmax(a->xMin(), b.xMin()), y0 = std::fmax(a->yMin(), b.yMin());
+    float x1 = std::fmin(a->xMax(), b.xMax()), y1 = std::fmin(a->yMax(), b.yMax());
+    return Rect::MinMax(x0, y0, std::fmax(x0, x1), std::fmax(y0, y1));
+}
+
 }  // namespace
 
 std::vector<Canvas*> UiPass::CanvasesInDrawOrder() {
@@ -35,33 +58,72 @@ std::vector<Canvas*> UiPass::CanvasesInDrawOrder() {
     return out;
 }
 
-std::vector<Graphic*> UiPass::GraphicsInDrawOrder(Canvas* canvas) {
-    std::vector<Graphic*> out;
+std::vector<UiPass::Item> UiPass::ItemsInDrawOrder(Canvas* canvas) {
+    std::vector<Item> out;
     if (!canvas || !canvas->isActiveAndEnabled()) return out;
-    std::function<void(Transform*)> visit = [&](Transform* t) {
+    const Matrix4x4 toCanvas = canvas->transform()->worldToLocalMatrix();
+    std::function<void(Transform*, std::optional<Rect>)> visit = [&](Transform* t, std::optional<Rect> clip) {
         GameObject* go = t->gameObject();
         if (!go || !go->activeSelf()) return;
+        // The mask clips its own graphic too.
+        for (RectMask2D* mask : go->GetComponents<RectMask2D>())
+            if (mask->enabled())
+                if (RectTransform* rt = mask->rectTransform())
+                    clip = Intersect(clip, BoundsIn(*rt, toCanvas));
         for (const auto& c : go->Components()) {
             auto* g = dynamic_cast<Graphic*>(c.get());
-            if (g && g->IsAlive() && g->enabled() && !g->canvasRenderer().cull) out.push_back(g);
+            if (g && g->IsAlive() && g->enabled() && !g->canvasRenderer().cull) out.push_back({g, clip});
         }
-        for (Transform* child : t->Children()) visit(child);
+        for (Transform* child : t->Children()) visit(child, clip);
     };
-    visit(canvas->transform());
+    visit(canvas->transform(), std::nullopt);
+    return out;
+}
+
+std::vector<Graphic*> UiPass::GraphicsInDrawOrder(Canvas* canvas) {
+    std::vector<Graphic*> out;
+    for (const Item& item : ItemsInDrawOrder(canvas)) out.push_back(item.graphic);
     return out;
 }
 
 void UiPass::Build(DrawList& out, FontLibrary* fonts) {
-    for (Canvas* canvas : CanvasesInDrawOrder()) {
-        canvas->UpdateLayout();
-        for (Graphic* g : GraphicsInDrawOrder(canvas)) {
-            if (auto* image = dynamic_cast<Image*>(g))
-                AppendImage(*image, out);
-            else if (auto* raw = dynamic_cast<RawImage*>(g))
-                AppendRawImage(*raw, out);
-            else if (auto* text = dynamic_cast<Text*>(g); text && fonts)
-                AppendText(*text, out, *fonts);
+    for (Canvas* canvas : CanvasesInDrawOrder())
+        if (!canvas->DrawCamera()) BuildCanvas(canvas, out, fonts);
+}
+
+void UiPass::BuildForCamera(const Camera& camera, DrawList& out, FontLibrary* fonts) {
+    for (Canvas* canvas : CanvasesInDrawOrder())
+        if (canvas->DrawCamera() == &camera) BuildCanvas(canvas, out, fonts);
+}
+
+void UiPass::BuildCanvas(Canvas* canvas, DrawList& out, FontLibrary* fonts) {
+    canvas->UpdateLayout();
+    const Matrix4x4 toCanvas = canvas->transform()->worldToLocalMatrix();
+    const Matrix4x4 fromCanvas = canvas->transform()->localToWorldMatrix();
+    for (const Item& item : ItemsInDrawOrder(canvas)) {
+        Graphic* g = item.graphic;
+        if (item.clip) {
+            RectTransform* rt = g->rectTransform();
+            if (!rt) continue;
+            Rect bounds = BoundsIn(*rt, toCanvas);
+            // Wholly outside: nothing to build, unless a text may spill past its rectangle.
+            auto* text = dynamic_cast<Text*>(g);
+            bool spills = text && (text->verticalOverflow == VerticalWrapMode::Overflow ||
+                                   text->horizontalOverflow == HorizontalWrapMode::Overflow);
+            if (!bounds.Overlaps(*item.clip) && !spills) continue;
+            if (bounds.xMin() >= item.clip->xMin() && bounds.xMax() <= item.clip->xMax() &&
+                bounds.yMin() >= item.clip->yMin() && bounds.yMax() <= item.clip->yMax())
+                out.SetClip(std::nullopt);
+            else
+                out.SetClip(ClipRect{toCanvas, fromCanvas, *item.clip});
         }
+        if (auto* image = dynamic_cast<Image*>(g))
+            AppendImage(*image, out);
+        else if (auto* raw = dynamic_cast<RawImage*>(g))
+            AppendRawImage(*raw, out);
+        else if (auto* text = dynamic_cast<Text*>(g); text && fonts)
+            AppendText(*text, out, *fonts);
+        out.SetClip(std::nullopt);
     }
 }
 
@@ -115,8 +177,14 @@ void UiPass::AppendText(const Text& text, DrawList& out, FontLibrary& fonts) {
     if (lines.empty() || infos.size() != lines.size()) return;
 
     Matrix4x4 toWorld = rt->localToWorldMatrix();
-    // Glyphs are rasterised at the size they cover on screen, so they stay sharp when scaled.
+    // Glyphs are rasterised at the size they cover on screen, so they stay sharp when scaled. A
+    // camera canvas's world units are not pixels: its scale factor says how many pixels a unit is.
     float scale = std::fabs(rt->lossyScale().y);
+    if (Canvas* c = text.canvas(); c && c->rootCanvas()->DrawCamera()) {
+        Canvas* root = c->rootCanvas();
+        float rootScale = std::fabs(root->transform()->lossyScale().y);
+        if (rootScale > 0) scale = scale / rootScale * root->scaleFactor();
+    }
     if (scale <= 0) return;
     int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
 

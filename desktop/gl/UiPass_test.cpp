@@ -10,7 +10,10 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/MaskedListRig.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask2D.h"
 #include "testing/EngineFixture.h"
 
 class UiPassTest : public EngineFixture {
@@ -138,4 +141,71 @@ TEST_F(UiPassTest, SpritesAndFillsChooseTexturesAndShapes) {
         EXPECT_GE(v.u, 0.5f - 1e-5f);
         EXPECT_LE(v.u, 0.75f + 1e-5f);
     }
+}
+
+namespace {
+
+struct Extent {
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+};
+
+Extent ExtentOf(const DrawList& list) {
+    Extent e;
+    for (const GlVertex& v : list.vertices()) {
+        e.minX = std::min(e.minX, v.x), e.maxX = std::max(e.maxX, v.x);
+        e.minY = std::min(e.minY, v.y), e.maxY = std::max(e.maxY, v.y);
+    }
+    return e;
+}
+
+}  // namespace
+
+TEST_F(UiPassTest, AMaskedThousandRowListBuildsOnlyTheVisibleRowsCutToTheViewport) {
+    Canvas* canvas = MakeCanvas("Canvas", 0);
+    // A 300 x 200 viewport at the screen centre: screen x 490..790, y 260..460.
+    RectTransform* contentRt = MaskedListRig(canvas->transform(), {300, 200}).content;
+    // Scrolled 20 down: the first row shows its lower half, the sixth its upper half.
+    contentRt->anchoredPosition = {0, 20};
+    for (int i = 0; i < 1000; ++i)
+        Make("Row" + std::to_string(i), contentRt)
+            ->gameObject()
+            ->AddComponent<LayoutElement>()
+            ->preferredHeight = 40;
+    StepFrames(1);
+    ASSERT_FLOAT_EQ(contentRt->rect().height, 40000);
+
+    DrawList list;
+    UiPass::Build(list, nullptr);
+    EXPECT_EQ(list.vertices().size(), 6u * 6u) << "six rows show, two triangles each";
+    Extent e = ExtentOf(list);
+    EXPECT_NEAR(e.minX, 490, 1e-3f);
+    EXPECT_NEAR(e.maxX, 790, 1e-3f);
+    EXPECT_NEAR(e.minY, 260, 1e-3f);
+    EXPECT_NEAR(e.maxY, 460, 1e-3f);
+    // The first row is cut in half: its texture coordinates stop halfway too.
+    float minV = 1, maxV = 0;
+    for (size_t i = 0; i < 6; ++i)
+        minV = std::min(minV, list.vertices()[i].v), maxV = std::max(maxV, list.vertices()[i].v);
+    EXPECT_NEAR(maxV - minV, 0.5f, 1e-4f);
+}
+
+TEST_F(UiPassTest, NestedMasksCutToTheirOverlap) {
+    Canvas* canvas = MakeCanvas("Canvas", 0);
+    Image* outer = Make("Outer", canvas->transform(), {0, 0}, {300, 200});
+    outer->gameObject()->AddComponent<RectMask2D>();
+    outer->color.a = 0;  // only its children draw
+    Image* inner = Make("Inner", outer->transform(), {150, 50}, {300, 200});
+    inner->gameObject()->AddComponent<RectMask2D>();
+    inner->color.a = 0;
+    Make("Wide", inner->transform(), {-150, -50}, {1000, 1000});
+    StepFrames(1);
+    DrawList list;
+    UiPass::Build(list, nullptr);
+    ASSERT_FALSE(list.empty());
+    // Outer: canvas x -150..150, y -100..100; inner: 0..300, -50..150.
+    Extent e = ExtentOf(list);
+    EXPECT_NEAR(e.minX, 640, 1e-3f);
+    EXPECT_NEAR(e.maxX, 790, 1e-3f);
+    EXPECT_NEAR(e.minY, 310, 1e-3f);
+    EXPECT_NEAR(e.maxY, 460, 1e-3f);
 }

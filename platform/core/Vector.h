@@ -23,6 +23,9 @@ struct Vector2 {
     Vector2& operator-=(Vector2 o) { return *this = *this - o; }
     Vector2& operator*=(float s) { return *this = *this * s; }
     constexpr bool operator==(const Vector2&) const = default;
+    // Component by axis: 0 is x, 1 is y.
+    float& operator[](int i) { return i == 0 ? x : y; }
+    constexpr float operator[](int i) const { return i == 0 ? x : y; }
 
     float magnitude() const { return std::sqrt(x * x + y * y); }
     constexpr float sqrMagnitude() const { return x * x + y * y; }

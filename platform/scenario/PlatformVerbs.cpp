@@ -13,6 +13,9 @@
 #include "platform/scenario/Gestures.h"
 #include "platform/scenario/ObjectPath.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 
 namespace fs = std::filesystem;
@@ -134,6 +137,32 @@ static std::string ExpectText(ScenarioRunner&, const std::vector<std::string>& a
     return text->text == a[1] ? "" : "the text is \"" + text->text + "\"";
 }
 
+static std::string ScrollStep(ScenarioRunner& r, const std::vector<std::string>& a) {
+    double dy;
+    if (!ScenarioRunner::ParseNumber(a[1], dy)) return "expected a number of pixels, got '" + a[1] + "'";
+    GameObject* go = FindScenarioObject(a[0], true);
+    if (!go) return "no active object '" + a[0] + "'";
+    auto* scroll = go->GetComponent<ScrollRect>();
+    if (!scroll) return "'" + a[0] + "' has no ScrollRect";
+    if (!scroll->isActiveAndEnabled()) return "the ScrollRect of '" + a[0] + "' is disabled";
+    RectTransform* view = scroll->viewRect();
+    if (!scroll->content || !view) return "the ScrollRect of '" + a[0] + "' has no content";
+    Canvas::ForceUpdateCanvases();
+    // Screen pixels into the viewport's units, which the content moves in: a positive DY moves the
+    // content up, as a finger dragging it up would, and shows what lies further down.
+    Camera* cam = RectTransformUtility::EventCameraFor(view);
+    Vector2 centre = RectTransformUtility::WorldToScreenPoint(cam, view->position());
+    Vector2 from, to;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(view, centre, cam, from) ||
+        !RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            view, centre + Vector2{0, static_cast<float>(dy)}, cam, to))
+        return "'" + a[0] + "' is not facing the screen";
+    scroll->StopMovement();
+    scroll->ScrollBy(to - from);
+    r.Frames(1);
+    return "";
+}
+
 static std::string ExpectFile(ScenarioRunner&, const std::vector<std::string>& a) {
     fs::path folder(Application::persistentDataPath());
     fs::path full = folder / a[0];
@@ -166,4 +195,5 @@ void RegisterScenarioTypes() {
     ScenarioRunner::Register("expect text", {2, 2, "expect text PATH \"TEXT\"", ExpectText});
     ScenarioRunner::Register("expect file", {1, 1, "expect file RELATIVE_PATH", ExpectFile});
     ScenarioRunner::Register("log", {0, 0, "log", Log});
+    ScenarioRunner::Register("scroll", {2, 2, "scroll PATH DY", ScrollStep});
 }

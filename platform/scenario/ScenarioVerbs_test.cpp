@@ -12,12 +12,16 @@
 #include "platform/device/DeviceService.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/resources/DocumentLoader.h"
+#include "platform/resources/Instantiate.h"
+#include "platform/resources/TemplateAsset.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEventData.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "testing/EngineFixture.h"
 
@@ -102,6 +106,47 @@ TEST_F(CoreVerbsTest, ExpectationsReadTheLiveScene) {
               "t.txt:1: step `expect active Panel` failed: 'Panel' is inactive");
     EXPECT_EQ(Run("expect text Label \"hello\"\n"),
               "t.txt:1: step `expect text Label \"hello\"` failed: the text is \"你好 globe\"");
+}
+
+TEST_F(CoreVerbsTest, ScrollMovesAListByScreenPixelsClampedToItsEnds) {
+    // A masked 200 x 100 list from a document, filled with 1,000 rows of 30 from a row template.
+    const char* list = R"({ "objects": [
+        { "name": "ListCanvas", "components": [ { "type": "Canvas", "sortingOrder": 1 } ],
+          "children": [ { "name": "List", "rect": { "anchoredPosition": [0, 250], "size": [200, 100] },
+            "components": [ { "type": "RectMask2D" },
+                            { "type": "ScrollRect", "content": { "ref": "ListCanvas/List/Content" },
+                              "horizontal": false, "movementType": "Elastic" } ],
+            "children": [ { "name": "Content",
+              "rect": { "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "size": [0, 0] },
+              "components": [ { "type": "VerticalLayoutGroup", "padding": [0, 0, 0, 0], "spacing": 0,
+                                "childForceExpandHeight": false },
+                              { "type": "ContentSizeFitter", "verticalFit": "PreferredSize" } ] } ] } ] } ] })";
+    std::string error;
+    ASSERT_TRUE(BuildSceneFromDocument(list, "list.json", *SceneManager::GetActiveScenePtr(), error))
+        << error;
+    auto row = TemplateAsset::Parse(R"({ "objects": [ { "name": "Row", "rect": {}, "components": [
+        { "type": "Text", "text": "行" }, { "type": "LayoutElement", "preferredHeight": 30 } ] } ] })",
+                                    "row.json", error);
+    ASSERT_TRUE(row) << error;
+    auto* contentRt = static_cast<RectTransform*>(Find("ListCanvas/List/Content")->transform());
+    for (int i = 0; i < 1000; ++i) Instantiate(row, contentRt);
+    auto* scroll = Find("ListCanvas/List")->GetComponent<ScrollRect>();
+    StepFrames(1);
+
+    EXPECT_EQ(Run("scroll List 450\n"), "");
+    EXPECT_FLOAT_EQ(contentRt->rect().height, 30000);
+    EXPECT_FLOAT_EQ(contentRt->anchoredPosition.y, 450);
+    EXPECT_EQ(Run("scroll List 1e9\n"), "");
+    EXPECT_FLOAT_EQ(contentRt->anchoredPosition.y, 30000 - 100);
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0);
+    EXPECT_EQ(Run("scroll List -1e9\n"), "");
+    EXPECT_FLOAT_EQ(contentRt->anchoredPosition.y, 0);
+    EXPECT_EQ(Run("scroll Play 10\n"), "t.txt:1: step `scroll Play 10` failed: 'Play' has no ScrollRect");
+    EXPECT_EQ(Run("scroll List far\n"),
+              "t.txt:1: step `scroll List far` failed: expected a number of pixels, got 'far'");
+    scroll->set_enabled(false);
+    EXPECT_EQ(Run("scroll List 10\n"),
+              "t.txt:1: step `scroll List 10` failed: the ScrollRect of 'List' is disabled");
 }
 
 TEST_F(CoreVerbsTest, PrefStepsStoreAndCompareValues) {

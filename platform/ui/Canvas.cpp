@@ -1,12 +1,14 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/RectTransform.h"
 #include "platform/core/Screen.h"
 #include "platform/core/render/Camera.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/LayoutRebuilder.h"
 
 namespace {
 
@@ -14,6 +16,7 @@ namespace {
 struct CanvasList : EngineService {
     std::vector<Ref<Canvas>> canvases;
     uint64_t serial = 0;
+    bool layoutHooked = false;
 };
 
 int ModeRank(RenderMode mode) {
@@ -68,16 +71,30 @@ RectTransform* Canvas::rectTransform() const {
 }
 
 Camera* Canvas::EventCamera() const {
-    if (renderMode != RenderMode::WorldSpace) return nullptr;
+    if (renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
+    if (renderMode == RenderMode::ScreenSpaceCamera) return DrawCamera();
     if (Camera* cam = worldCamera.Get()) return cam;
     return Camera::main();
 }
 
+Camera* Canvas::DrawCamera() const {
+    if (renderMode != RenderMode::ScreenSpaceCamera) return nullptr;
+    Camera* cam = worldCamera.Get();
+    return cam && cam->isActiveAndEnabled() ? cam : nullptr;
+}
+
 void Canvas::UpdateLayout() {
-    if (renderMode == RenderMode::WorldSpace || !isRootCanvas()) return;
+    if (!isRootCanvas()) return;
+    if (renderMode != RenderMode::WorldSpace) FitToScreen();
+    LayoutRebuilder::RebuildIfChanged(transform());
+}
+
+void Canvas::FitToScreen() {
     RectTransform* rt = rectTransform();
     if (!rt) return;
+    Camera* cam = DrawCamera();
     Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    if (cam) screen = cam->pixelRect().size();
     if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
         m_scaleFactor = scaler->ComputeScaleFactor(screen);
     float s = m_scaleFactor > 0 ? m_scaleFactor : 1.0f;
@@ -86,10 +103,24 @@ void Canvas::UpdateLayout() {
     rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
     rt->sizeDelta = size;
     rt->SetRootSize(size);
-    // Screen space ignores whatever the canvas hangs under: the world scale is the scale factor.
+    // Screen space ignores whatever the canvas hangs under: the world scale is the scale factor,
+    // or for a camera canvas what makes it fill the view at planeDistance.
+    float worldScale = s;
+    if (cam && screen.y > 0) {
+        float d = planeDistance;
+        float viewHeight = cam->orthographic ? 2 * cam->orthographicSize
+                                             : 2 * d * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
+        worldScale = viewHeight / size.y;
+    }
     Vector3 ps = rt->parent() ? rt->parent()->lossyScale() : Vector3::one();
     auto safe = [](float v) { return v == 0 ? 1.0f : v; };
-    rt->set_localScale({s / safe(ps.x), s / safe(ps.y), s / safe(ps.z)});
+    rt->set_localScale({worldScale / safe(ps.x), worldScale / safe(ps.y), worldScale / safe(ps.z)});
+    if (cam) {
+        Transform* eye = cam->transform();
+        rt->set_rotation(eye->rotation());
+        rt->set_position(eye->position() + eye->forward() * planeDistance);
+        return;
+    }
     rt->set_rotation(Quaternion::identity());
     rt->set_position({screen.x * 0.5f, screen.y * 0.5f, 0});
 }
@@ -115,12 +146,19 @@ std::vector<Canvas*> Canvas::ActiveRootCanvases() {
 
 void Canvas::OnEnable() {
     auto& list = Engine::Current().Service<CanvasList>();
+    if (!list.layoutHooked) {
+        // Layout settles once a frame before drawing, whether or not a front end draws;
+        // raycasts lay out first too.
+        list.layoutHooked = true;
+        Engine::Current().AddFrameHook(FramePhase::Render, [] { ForceUpdateCanvases(); });
+    }
     m_enableSerial = ++list.serial;
     list.canvases.emplace_back(this);
     UpdateLayout();
 }
 
 void Canvas::OnDisable() {
+    LayoutRebuilder::Forget(transform());
     auto& list = Engine::Current().Service<CanvasList>();
     std::erase_if(list.canvases, [this](const Ref<Canvas>& r) { return !r || r.Get() == this; });
 }

@@ -2,9 +2,9 @@
 // The root of a UI tree. A root canvas in screen space is laid out every frame to cover the screen:
 // its rectangle is the screen size divided by the scale factor, its scale is the scale factor and
 // it sits at the screen centre, so that one world unit under it is one screen pixel. A camera
-// canvas is laid out like an overlay one.
-// FIXME: a camera canvas is not placed at planeDistance in front of worldCamera; it raycasts and
-// reports positions as an overlay does.
+// canvas with a worldCamera covers that camera's view at planeDistance in front of it, facing it,
+// so it is drawn in the camera's perspective and meets 3D content in depth; without a worldCamera it
+// is laid out like an overlay one. Every root canvas runs the layout of its groups when laid out.
 #include <vector>
 
 #include "platform/core/ComponentRegistry.h"
@@ -40,11 +40,15 @@ public:
     Canvas* rootCanvas() const;
     RectTransform* rectTransform() const;
 
-    // The camera that maps screen points to this canvas: null for screen-space canvases, the
-    // world camera (or the main camera) for a world-space one.
+    // The camera that maps screen points to this canvas: null for overlay canvases, the world
+    // camera for a camera canvas (null without one), the world camera (or the main camera) for a
+    // world-space one.
     Camera* EventCamera() const;
+    // The camera a camera canvas is drawn by: its world camera; null for other modes.
+    Camera* DrawCamera() const;
 
-    // Fits the canvas to the screen (root screen-space canvases only).
+    // Fits a root screen-space canvas to the screen or its camera's view, then lays out the layout
+    // groups below any root canvas.
     void UpdateLayout();
 
     // Lays out every active root canvas now.
@@ -57,6 +61,7 @@ public:
     void OnDisable() override;
 
 private:
+    void FitToScreen();
     float m_scaleFactor = 1;
     uint64_t m_enableSerial = 0;
 };

@@ -14,7 +14,13 @@
     X(Slider) \
     X(Text) \
     X(Toggle) \
-    X(ToggleGroup)
+    X(ToggleGroup) \
+    X(RectMask2D) \
+    X(LayoutElement) \
+    X(ContentSizeFitter) \
+    X(HorizontalLayoutGroup) \
+    X(VerticalLayoutGroup) \
+    X(GridLayoutGroup)
 
 UI_COMPONENT_TYPES(GLOBE_DECLARE_TYPE)
 

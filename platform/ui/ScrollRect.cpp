@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/Time.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransformUtility.h"
 
 GLOBE_REGISTER(ScrollRect, [](auto& t) {
@@ -132,9 +133,19 @@ float ScrollRect::NormalizedPosition(int axis) const {
     return (At(view.min, axis) - At(box.min, axis)) / hidden;
 }
 
+void ScrollRect::EnsureLayout() const {
+    for (Transform* t = transform(); t; t = t->parent())
+        if (Canvas* canvas = t->gameObject()->GetComponent<Canvas>();
+            canvas && canvas->enabled() && canvas->isRootCanvas()) {
+            canvas->UpdateLayout();
+            return;
+        }
+}
+
 void ScrollRect::SetNormalizedPosition(float value, int axis) {
     RectTransform* c = content.Get();
     if (!c) return;
+    EnsureLayout();
     Box view, box;
     Bounds(view, box);
     float hidden = At(box.size(), axis) - At(view.size(), axis);
@@ -201,12 +212,22 @@ void ScrollRect::OnScroll(PointerEventData& e) {
         if (std::fabs(delta.y) > std::fabs(delta.x)) delta.x = delta.y;
         delta.y = 0;
     }
+    ScrollBy(delta * scrollSensitivity);
+}
+
+void ScrollRect::ScrollBy(Vector2 delta) {
+    if (!IsActive()) return;
+    EnsureLayout();
     Box view, box;
     Bounds(view, box);
-    Vector2 position = content->anchoredPosition + delta * scrollSensitivity;
-    if (movementType == MovementType::Clamped)
-        position += CalculateOffset(view, box, position - content->anchoredPosition);
-    SetContentAnchoredPosition(position);
+    // Also for Elastic: a wheel has no release to spring back from. The step itself is clamped,
+    // so a huge one lands exactly on the end.
+    if (movementType != MovementType::Unrestricted)
+        for (int axis = 0; axis < 2; ++axis) {
+            float lo = view.max[axis] - box.max[axis], hi = view.min[axis] - box.min[axis];
+            delta[axis] = std::fmax(std::fmin(lo, hi), std::fmin(std::fmax(lo, hi), delta[axis]));
+        }
+    SetContentAnchoredPosition(content->anchoredPosition + delta);
 }
 
 void ScrollRect::OnEnable() {

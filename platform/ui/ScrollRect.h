@@ -55,7 +55,12 @@ public:
     Vector2 velocity() const { return m_velocity; }
     void set_velocity(Vector2 v) { m_velocity = v; }
     void StopMovement() { m_velocity = {}; }
+    // Moves the content by `delta` (in the viewport's units), kept within the content's bounds
+    // unless Unrestricted; the mouse wheel and the scenario's scroll step move it this way.
+    void ScrollBy(Vector2 delta);
     bool dragging() const { return m_dragging; }
+    // The viewport, or this object's own rectangle when none is set.
+    RectTransform* viewRect() const;
 
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
     void OnBeginDrag(PointerEventData& eventData) override;
@@ -73,7 +78,6 @@ private:
         Vector2 size() const { return max - min; }
         bool operator==(const Box&) const = default;
     };
-    RectTransform* viewRect() const;
     bool IsActive() const;
     // The viewport's rectangle and the content's, in the viewport's local coordinates; a content
     // smaller than the viewport is grown around its pivot to the viewport's size.
@@ -83,6 +87,8 @@ private:
     float NormalizedPosition(int axis) const;
     void SetNormalizedPosition(float value, int axis);
     Vector2 ContentPosition() const;
+    // Runs the canvas's pending layout, so the content's size is this frame's.
+    void EnsureLayout() const;
 
     Vector2 m_pointerStartLocalCursor;
     Vector2 m_contentStartPosition;
