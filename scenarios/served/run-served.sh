@@ -5,10 +5,14 @@
 # Afterwards the data folder and its bundle cache index are listed, so a run shows what it stored.
 # A script with the line "# server: starts when the preference KEY is stored" starts without its
 # server: the server comes up, at the same address, once the app has stored KEY (`pref set KEY ...`).
+# A line "# demo: OPTIONS" replaces the demo's options (by default "--limit 3 --no-voices").
 tool="$1"; globe="$2"; script="$3"; work="$4"
 rm -rf "$work"
 mkdir -p "$work" || exit 1
-"$tool" demo "$work/src" --limit 3 --no-voices > "$work/demo.log" 2>&1 || { cat "$work/demo.log"; exit 1; }
+demo_options=$(sed -n 's/^# demo: \(.*\)$/\1/p' "$script" | head -n 1)
+# shellcheck disable=SC2086 # the options are words
+"$tool" demo "$work/src" ${demo_options:---limit 3 --no-voices} > "$work/demo.log" 2>&1 ||
+  { cat "$work/demo.log"; exit 1; }
 "$tool" pack "$work/src" "$work/tree" --platform Android > "$work/pack.log" 2>&1 || { cat "$work/pack.log"; exit 1; }
 mkdir -p "$work/tree/Services" && printf 'false\n' > "$work/tree/Services/version.txt"
 

@@ -3,7 +3,8 @@
 #include "platform/core/physics/LayerMask.h"
 
 GLOBE_REGISTER(Light, [](auto& t) {
-    t.Field("type", &Light::type);
+    // "type" names the component in a document entry, so the kind of light is "lightType" there.
+    t.Field("lightType", &Light::type);
     t.Field("color", &Light::color);
     t.Field("intensity", &Light::intensity);
     t.Field("range", &Light::range);
