@@ -65,7 +65,8 @@ void TileGrid::Layout() {
     m_laidOutFor = {width, ppu};
     m_laidOutTiles = static_cast<int>(tiles.size());
 
-    m_scale = ppu > 0 ? std::clamp(minTilePixels / (cellSize.x * ppu), 1.0f, std::max(1.0f, maxTileScale)) : 1;
+    m_scale =
+        ppu > 0 ? std::clamp(minTilePixels / (cellSize.x * ppu), 1.0f, std::max(1.0f, maxTileScale)) : 1;
     float cellW = cellSize.x * m_scale, cellH = cellSize.y * m_scale;
     int count = static_cast<int>(tiles.size());
     int fit = static_cast<int>(std::floor((width - 2 * sideMargin) / cellW));
@@ -89,7 +90,8 @@ void TileGrid::Layout() {
         int inRow = std::min(m_columns, count - row * m_columns);
         RectTransform* tile = tiles[static_cast<size_t>(i)];
         tile->anchorMin = tile->anchorMax = {0.5f, 1};
-        tile->anchoredPosition = {(column - (inRow - 1) / 2.0f) * cellW, -(topPadding + (row + 0.5f) * cellH)};
+        tile->anchoredPosition = {(column - (inRow - 1) / 2.0f) * cellW,
+                                  -(topPadding + (row + 0.5f) * cellH)};
         tile->set_localScale({m_scale, m_scale, 1});
     }
 }

@@ -3,8 +3,8 @@
 // as many columns as the viewport's width holds (fewer when narrow), rows below each other, filled
 // evenly, the last row centred. The object it sits on is the grid's content: its height becomes
 // that of the rows, so that a ScrollRect on it scrolls the rows that do not fit. On a small window
-// the tiles grow so that none is drawn narrower than minTilePixels screen pixels. The active
-// children are the tiles, in their order.
+// the tiles grow so that no cell (a tile and its gap) is drawn narrower than minTilePixels screen
+// pixels. The active children are the tiles, in their order.
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
@@ -15,12 +15,12 @@ class TileGrid : public Component {
     GLOBE_COMPONENT(TileGrid)
 public:
     Ref<RectTransform> viewport;  // the visible area; none: the parent
-    Vector2 cellSize{215, 270};  // one tile and the gap to the next, in canvas units
+    Vector2 cellSize{215, 270};   // one tile and the gap to the next, in canvas units
     float sideMargin = 40;
     float topPadding = 20;
     float bottomPadding = 40;
     int maxColumns = 8;
-    float minTilePixels = 110;
+    float minTilePixels = 125;
     float maxTileScale = 1.4f;
 
     // Places the tiles now (the grid also follows every change of the viewport's size by itself).
