@@ -52,7 +52,8 @@ static std::string Ratio(double ratio) {
 
 static std::string ExpectContrast(ScenarioRunner& r, DesktopApp& app, const std::vector<std::string>& a) {
     double min = 0;
-    if (!ScenarioRunner::ParseNumber(a[0], min) || min < 1) return "expected a contrast ratio of 1 or more, got '" + a[0] + "'";
+    if (!ScenarioRunner::ParseNumber(a[0], min) || min < 1)
+        return "expected a contrast ratio of 1 or more, got '" + a[0] + "'";
     app.RequestFramePixels();
     r.Frames(1);
     std::vector<TextContrast> texts = TextContrastMeter::Measure(app.framePixels());
@@ -86,9 +87,9 @@ void AddDesktopVerbs(ScenarioRunner& runner, DesktopApp& app) {
                         return ScreenshotStep(r, app, a);
                     }});
     runner.AddVerb("expect click", {2, 2, "expect click PATH SECONDS", ExpectClick});
-    runner.AddVerb("expect contrast",
-                   {1, 1, "expect contrast MIN", [&app](ScenarioRunner& r, const std::vector<std::string>& a) {
-                        return ExpectContrast(r, app, a);
-                    }});
+    runner.AddVerb("expect contrast", {1, 1, "expect contrast MIN",
+                                       [&app](ScenarioRunner& r, const std::vector<std::string>& a) {
+                                           return ExpectContrast(r, app, a);
+                                       }});
     runner.AddVerb("show", {1, 1, "show PATH", ShowStep});
 }

@@ -24,7 +24,8 @@ constexpr float kFarFromText = 0.25f;
 constexpr long kMaxSamples = 40000;
 
 bool EmptyText(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
 }
 
 // Covered: the topmost graphic at the centre of the text's rectangle is another one, drawn over it.
@@ -95,7 +96,8 @@ std::vector<TextContrast> TextContrastMeter::Measure(const FramePixels& frame) {
             maxX = std::max(maxX, s.x);
             maxY = std::max(maxY, s.y);
         }
-        int x0 = std::max(0, static_cast<int>(std::floor(minX))), y0 = std::max(0, static_cast<int>(std::floor(minY)));
+        int x0 = std::max(0, static_cast<int>(std::floor(minX))),
+            y0 = std::max(0, static_cast<int>(std::floor(minY)));
         int x1 = std::min(frame.width, static_cast<int>(std::ceil(maxX)));
         int y1 = std::min(frame.height, static_cast<int>(std::ceil(maxY)));
         if (x1 <= x0 || y1 <= y0) continue;  // off the screen
@@ -106,7 +108,8 @@ std::vector<TextContrast> TextContrastMeter::Measure(const FramePixels& frame) {
         Color drawn{colour.r * colour.a + background.r * (1 - colour.a),
                     colour.g * colour.a + background.g * (1 - colour.a),
                     colour.b * colour.a + background.b * (1 - colour.a), 1};
-        out.push_back({text->transform()->GetPath(), text->text, ContrastRatio(drawn, background), drawn, background});
+        out.push_back(
+            {text->transform()->GetPath(), text->text, ContrastRatio(drawn, background), drawn, background});
     }
     return out;
 }
