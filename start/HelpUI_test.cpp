@@ -18,7 +18,14 @@ TEST_F(HelpUITest, HelpFromStartAndBackAgain) {
     EXPECT_EQ(SceneListManager::GetBackFor("Help"), "Start");
     ASSERT_TRUE(RunTransition());
     ASSERT_EQ(SceneManager::GetActiveSceneName(), "Help");
-    EXPECT_FALSE(Find("Canvas/Page/Text")->GetComponent<Text>()->text.empty());
+    // The page explains in pictures: a card each for the download arrow, the long press, the
+    // gear and Play, with a line under each.
+    for (const char* card : {"Download", "Delete", "Settings", "Play"}) {
+        GameObject* caption = Find(std::string("Canvas/Page/") + card + "/Caption");
+        ASSERT_TRUE(caption) << card;
+        EXPECT_FALSE(caption->GetComponent<Text>()->text.empty()) << card;
+        EXPECT_GE(caption->transform()->parent()->childCount(), 2) << card << " has no picture";
+    }
     EXPECT_EQ(PlayerPrefs::GetString(Constants::LAST_SCENE_KEY), "");
 
     Tap("Canvas/Back");
