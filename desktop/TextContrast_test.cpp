@@ -92,7 +92,8 @@ protected:
         UIFixture::SetUp();
         canvas = MakeCanvas()->gameObject();
     }
-    Text* AddText(const std::string& name, Transform* parent, Vector2 at, Color colour, const std::string& s) {
+    Text* AddText(const std::string& name, Transform* parent, Vector2 at, Color colour,
+                  const std::string& s) {
         auto* text = MakeRect(name, parent, at, {200, 60})->AddComponent<Text>();
         text->text = s;
         text->color = colour;
@@ -117,10 +118,10 @@ TEST_F(TextContrastSceneTest, MeasuresVisibleTextsAndSkipsHiddenEmptyAndCoveredO
 
     // Screen centre (640, 360) is canvas (0, 0).
     FramePixels f = Frame(1280, 720, sky);
-    Paint(f, 140, 260, 540, 460, white);     // the card
-    Paint(f, 300, 345, 380, 375, navy);      // Title's glyphs
-    Paint(f, 900, 345, 980, 375, white);     // Faint's glyphs
-    Paint(f, 490, 50, 790, 170, navy);       // the panel over Under
+    Paint(f, 140, 260, 540, 460, white);  // the card
+    Paint(f, 300, 345, 380, 375, navy);   // Title's glyphs
+    Paint(f, 900, 345, 980, 375, white);  // Faint's glyphs
+    Paint(f, 490, 50, 790, 170, navy);    // the panel over Under
 
     std::vector<TextContrast> found = TextContrastMeter::Measure(f);
     ASSERT_EQ(found.size(), 2u);
@@ -139,7 +140,8 @@ TEST_F(TextContrastSceneTest, TranslucentTextBlendsWithItsBackground) {
     std::vector<TextContrast> found = TextContrastMeter::Measure(f);
     ASSERT_EQ(found.size(), 1u);
     // A quarter of white over black, in sRGB: a dark grey.
-    EXPECT_NEAR(found[0].ratio, TextContrastMeter::ContrastRatio(Color(0.25f, 0.25f, 0.25f), Color::black()), 0.01);
+    EXPECT_NEAR(found[0].ratio, TextContrastMeter::ContrastRatio(Color(0.25f, 0.25f, 0.25f), Color::black()),
+                0.01);
 }
 
 std::string Quote(const std::string& s) {
@@ -166,10 +168,11 @@ protected:
     // Runs the script in a display of its own, in `dir`; the exit status and the output.
     int Run(const fs::path& script, const fs::path& dir, const fs::path& resourceDir, std::string& log) {
         std::string display = std::to_string(500 + getpid() % 300 * 2);
-        std::string command = "cd " + Quote(dir.string()) + " && GLOBE_RESOURCES=" + Quote(resourceDir.string()) +
-                              " timeout 300 xvfb-run -n " + display + " -a -s '-screen 0 1280x720x24' " +
-                              Quote(globe) + " --screen 1280x720 --data-dir data --content-url http://127.0.0.1:9/QKAR" +
-                              " --version-url http://127.0.0.1:9 --script " + Quote(script.string()) + " >out.log 2>&1";
+        std::string command =
+            "cd " + Quote(dir.string()) + " && GLOBE_RESOURCES=" + Quote(resourceDir.string()) +
+            " timeout 300 xvfb-run -n " + display + " -a -s '-screen 0 1280x720x24' " + Quote(globe) +
+            " --screen 1280x720 --data-dir data --content-url http://127.0.0.1:9/QKAR" +
+            " --version-url http://127.0.0.1:9 --script " + Quote(script.string()) + " >out.log 2>&1";
         int status = std::system(command.c_str());
         log = ReadFile(dir / "out.log");
         return status;
@@ -193,9 +196,10 @@ TEST_F(ScreensTourTest, EveryBuiltInScreenIsLegible) {
     };
     EXPECT_GE(count(steps, check), 20);
     EXPECT_EQ(count(log, measured), count(steps, check)) << log;
-    for (const char* shot : {"start.png", "settings.png", "gate.png", "help.png", "about.png", "play-time.png",
-                             "edition-selection.png", "tracking-data.png", "download-manager.png", "dm-delete.png",
-                             "dm-network.png", "dm-force-update.png", "version-new.png", "version-latest.png"})
+    for (const char* shot :
+         {"start.png", "settings.png", "gate.png", "help.png", "about.png", "play-time.png",
+          "edition-selection.png", "tracking-data.png", "download-manager.png", "dm-delete.png",
+          "dm-network.png", "dm-force-update.png", "version-new.png", "version-latest.png"})
         EXPECT_TRUE(fs::exists(fs::path(dir.path) / shot)) << shot;
 }
 

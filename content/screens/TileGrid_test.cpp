@@ -80,8 +80,8 @@ TEST_F(TileGridTest, TilesFitEveryWindowAndTheRowsScrollIntoView) {
             lowest = std::min(lowest, a.bottom);
             for (size_t j = i + 1; j < tiles.size(); ++j) {
                 Box b = OnScreen(tiles[j]);
-                bool apart = a.right <= b.left + 0.5f || b.right <= a.left + 0.5f || a.top <= b.bottom + 0.5f ||
-                             b.top <= a.bottom + 0.5f;
+                bool apart = a.right <= b.left + 0.5f || b.right <= a.left + 0.5f ||
+                             a.top <= b.bottom + 0.5f || b.top <= a.bottom + 0.5f;
                 EXPECT_TRUE(apart) << tiles[i]->name << " overlaps " << tiles[j]->name;
             }
         }
