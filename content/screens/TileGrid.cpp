@@ -16,6 +16,7 @@ GLOBE_REGISTER(TileGrid, [](auto& t) {
     t.Field("maxColumns", &TileGrid::maxColumns);
     t.Field("minTilePixels", &TileGrid::minTilePixels);
     t.Field("maxTileScale", &TileGrid::maxTileScale);
+    t.Field("minTileScale", &TileGrid::minTileScale);
 });
 
 namespace {
@@ -65,20 +66,27 @@ void TileGrid::Layout() {
     m_laidOutFor = {width, ppu};
     m_laidOutTiles = static_cast<int>(tiles.size());
 
-    m_scale =
+    float scale =
         ppu > 0 ? std::clamp(minTilePixels / (cellSize.x * ppu), 1.0f, std::max(1.0f, maxTileScale)) : 1;
-    float cellW = cellSize.x * m_scale, cellH = cellSize.y * m_scale;
     int count = static_cast<int>(tiles.size());
-    int fit = static_cast<int>(std::floor((width - 2 * sideMargin) / cellW));
-    m_columns = std::clamp(fit, 1, std::max(1, maxColumns));
-    if (count > 0) {
-        m_columns = std::min(m_columns, count);
-        m_rows = (count + m_columns - 1) / m_columns;
-        // As many rows, filled evenly: 22 tiles in 3 rows are 8, 8 and 6, not 10, 10 and 2.
-        m_columns = (count + m_rows - 1) / m_rows;
-    } else {
-        m_rows = 0;
+    // A grid allowed to shrink tries smaller tiles, a step at a time, until all its rows fit.
+    float smallest = std::min(scale, std::max(0.1f, minTileScale));
+    for (float s = scale;; s = std::max(smallest, s - 0.05f)) {
+        m_scale = s;
+        int fit = static_cast<int>(std::floor((width - 2 * sideMargin) / (cellSize.x * s)));
+        m_columns = std::clamp(fit, 1, std::max(1, maxColumns));
+        if (count > 0) {
+            m_columns = std::min(m_columns, count);
+            m_rows = (count + m_columns - 1) / m_columns;
+            // As many rows, filled evenly: 22 tiles in 3 rows are 8, 8 and 6, not 10, 10 and 2.
+            m_columns = (count + m_rows - 1) / m_rows;
+        } else {
+            m_rows = 0;
+        }
+        if (s <= smallest || topPadding + m_rows * cellSize.y * s + bottomPadding <= view->rect().height)
+            break;
     }
+    float cellW = cellSize.x * m_scale, cellH = cellSize.y * m_scale;
 
     // The content spans the viewport's width below its top edge; its height is the rows'.
     content->anchorMin = {0, 1};

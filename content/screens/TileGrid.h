@@ -4,7 +4,8 @@
 // evenly, the last row centred. The object it sits on is the grid's content: its height becomes
 // that of the rows, so that a ScrollRect on it scrolls the rows that do not fit. On a small window
 // the tiles grow so that no cell (a tile and its gap) is drawn narrower than minTilePixels screen
-// pixels. The active children are the tiles, in their order.
+// pixels; a grid given a minTileScale below 1 shrinks them rather than scroll. The active children
+// are the tiles, in their order.
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector.h"
@@ -22,6 +23,9 @@ public:
     int maxColumns = 8;
     float minTilePixels = 125;
     float maxTileScale = 1.4f;
+    // Below 1: the tiles may shrink to this scale so that every row fits the viewport's height
+    // instead of scrolling (a page of a few cards); 1 keeps their size and scrolls.
+    float minTileScale = 1;
 
     // Places the tiles now (the grid also follows every change of the viewport's size by itself).
     void Layout();
