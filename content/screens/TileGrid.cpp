@@ -70,7 +70,7 @@ void TileGrid::Layout() {
         ppu > 0 ? std::clamp(minTilePixels / (cellSize.x * ppu), 1.0f, std::max(1.0f, maxTileScale)) : 1;
     int count = static_cast<int>(tiles.size());
     // A grid allowed to shrink tries smaller tiles, a step at a time, until all its rows fit.
-    float smallest = std::min(scale, std::max(0.1f, minTileScale));
+    float smallest = minTileScale < 1 ? std::min(scale, std::max(0.1f, minTileScale)) : scale;
     for (float s = scale;; s = std::max(smallest, s - 0.05f)) {
         m_scale = s;
         int fit = static_cast<int>(std::floor((width - 2 * sideMargin) / (cellSize.x * s)));
