@@ -17,7 +17,8 @@ void RegisterContentVerbs();
     X(ModelLoader) \
     X(ModuleDownloader) \
     X(ModuleItem) \
-    X(NetworkPanelUI)
+    X(NetworkPanelUI) \
+    X(TileGrid)
 
 CONTENT_COMPONENT_TYPES(GLOBE_DECLARE_TYPE)
 

@@ -82,6 +82,8 @@ struct DesktopApp::State {
     std::string screenshotPath;  // requested for the next frame
     std::string screenshotError;
     bool timedShotDone = false;
+    bool pixelsRequested = false;
+    FramePixels pixels;
     std::ostream* log = nullptr;
 
     std::chrono::steady_clock::time_point opened;
@@ -226,6 +228,10 @@ void DesktopApp::Step() {
     s.engine->Frame();
     ++s.frames;
 
+    if (s.pixelsRequested) {
+        s.pixelsRequested = false;
+        s.pixels = {s.pixelWidth, s.pixelHeight, Screenshot::ReadFramebuffer(s.pixelWidth, s.pixelHeight)};
+    }
     if (!s.screenshotPath.empty()) {
         s.SaveShot(s.screenshotPath);
         s.screenshotPath.clear();
@@ -269,6 +275,12 @@ void DesktopApp::RequestScreenshot(const std::string& path) {
 }
 const std::string& DesktopApp::screenshotError() const {
     return m_state->screenshotError;
+}
+void DesktopApp::RequestFramePixels() {
+    m_state->pixelsRequested = true;
+}
+const FramePixels& DesktopApp::framePixels() const {
+    return m_state->pixels;
 }
 bool DesktopApp::timedScreenshotTaken() const {
     return m_state->timedShotDone;

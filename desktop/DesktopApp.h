@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "desktop/TextContrast.h"
 #include "platform/scenario/FrontEnd.h"
 
 class Engine;
@@ -55,6 +56,9 @@ public:
     // Saves the next drawn frame as a PNG. The outcome is screenshotError() after that frame.
     void RequestScreenshot(const std::string& path);
     const std::string& screenshotError() const;
+    // Keeps the next drawn frame's pixels: framePixels() after that frame.
+    void RequestFramePixels();
+    const FramePixels& framePixels() const;
     // Whether the --screenshot-after picture has been taken.
     bool timedScreenshotTaken() const;
     // Frames drawn and their rate since the first Step.

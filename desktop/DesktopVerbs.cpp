@@ -1,9 +1,12 @@
 #include "desktop/DesktopVerbs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "desktop/DesktopApp.h"
+#include "desktop/TextContrast.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/scenario/ObjectPath.h"
@@ -41,10 +44,52 @@ static std::string ExpectClick(ScenarioRunner& r, const std::vector<std::string>
     return "'" + a[0] + "' was not clicked within " + a[1] + " s";
 }
 
+static std::string Ratio(double ratio) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", ratio);
+    return buffer;
+}
+
+static std::string ExpectContrast(ScenarioRunner& r, DesktopApp& app, const std::vector<std::string>& a) {
+    double min = 0;
+    if (!ScenarioRunner::ParseNumber(a[0], min) || min < 1)
+        return "expected a contrast ratio of 1 or more, got '" + a[0] + "'";
+    app.RequestFramePixels();
+    r.Frames(1);
+    std::vector<TextContrast> texts = TextContrastMeter::Measure(app.framePixels());
+    std::sort(texts.begin(), texts.end(),
+              [](const TextContrast& x, const TextContrast& y) { return x.ratio < y.ratio; });
+    if (texts.empty()) {
+        r.out() << "globe: contrast: no text on the screen\n";
+        return "";
+    }
+    // The lowest is said aloud, so that a run shows how much room is left.
+    r.out() << "globe: contrast: " << texts.size() << " texts, lowest " << Ratio(texts.front().ratio) << " ('"
+            << texts.front().path << "')\n";
+    std::string low;
+    for (const TextContrast& t : texts)
+        if (t.ratio < min) low += "\n  " + t.path + " \"" + t.text + "\": " + Ratio(t.ratio);
+    return low.empty() ? "" : "texts below " + a[0] + ":1:" + low;
+}
+
+// Panels that only a server's answer or a long wait opens are shown directly for pictures of them.
+static std::string ShowStep(ScenarioRunner& r, const std::vector<std::string>& a) {
+    GameObject* go = FindScenarioObject(a[0], false);
+    if (!go) return "no object '" + a[0] + "'";
+    go->SetActive(true);
+    r.Frames(1);
+    return "";
+}
+
 void AddDesktopVerbs(ScenarioRunner& runner, DesktopApp& app) {
     runner.AddVerb("screenshot",
                    {1, 1, "screenshot FILE", [&app](ScenarioRunner& r, const std::vector<std::string>& a) {
                         return ScreenshotStep(r, app, a);
                     }});
     runner.AddVerb("expect click", {2, 2, "expect click PATH SECONDS", ExpectClick});
+    runner.AddVerb("expect contrast", {1, 1, "expect contrast MIN",
+                                       [&app](ScenarioRunner& r, const std::vector<std::string>& a) {
+                                           return ExpectContrast(r, app, a);
+                                       }});
+    runner.AddVerb("show", {1, 1, "show PATH", ShowStep});
 }

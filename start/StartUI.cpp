@@ -14,6 +14,7 @@
 #include "framework/AudioManager.h"
 #include "framework/ButtonController.h"
 #include "framework/Debuger.h"
+#include "framework/InterfaceSounds.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -68,7 +69,7 @@ void StartUI::Start() {
     ARDataManager::RemoveLeftoverStaging();
     btnCtrl = GetComponent<ButtonController>();
     BindButtons();
-    AddTapSounds();
+    InterfaceSounds::AddTapSounds(gameObject());
 
     Utility::SetObjectActive(downloadManagerButton, true);
     if (GameObject* help = HelpButton.Get()) {
@@ -130,11 +131,6 @@ void StartUI::BindButtons() {
         SceneListManager::SceneTo(Constants::SCENE_HELP);
         SceneListManager::AddBackFor(Constants::SCENE_HELP, Constants::SCENE_START);
     });
-}
-
-void StartUI::AddTapSounds() {
-    for (Button* button : GetComponentsInChildren<Button>(true))
-        button->onClick.AddListener([] { AudioManager::PlayAudioClipBaseOnSettings(kTapSound); });
 }
 
 GameObject* StartUI::SettingPanel() const {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ar/FromSource.h"
+#include "framework/InterfaceSounds.h"
 #include "platform/core/Asset.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Ref.h"
@@ -33,11 +34,11 @@ public:
     static constexpr float kHelpButtonX = 338;
     static constexpr float kHelpButtonY = 40;
 
-    // Interface sounds (under the audio controller's ClipPath), played when the sound is on.
-    static constexpr const char* kTapSound = "click";
-    static constexpr const char* kOpenSound = "open";
-    static constexpr const char* kSuccessSound = "success";
-    static constexpr const char* kErrorSound = "error";
+    // Interface sounds, the app's own.
+    static constexpr const char* kTapSound = InterfaceSounds::kTap;
+    static constexpr const char* kOpenSound = InterfaceSounds::kOpen;
+    static constexpr const char* kSuccessSound = InterfaceSounds::kSuccess;
+    static constexpr const char* kErrorSound = InterfaceSounds::kError;
 
     Ref<ButtonController> btnCtrl;  // the one on this object, taken on the first frame
 
@@ -80,7 +81,6 @@ private:
     void BindButtons();
     // Every button of the screen answers a tap with the tap sound at once, before its press
     // animation and its handler.
-    void AddTapSounds();
     // Steps every way into a module shares: an edition must be chosen and its tracking data be
     // there. False when an overlay opened instead; the user goes on from there.
     bool EnsureEditionReady(FromSource firstChoiceSource);

@@ -19,6 +19,7 @@
 #include "content/screens/DownloadManagerUI.h"
 #include "content/screens/ModuleItem.h"
 #include "framework/Debuger.h"
+#include "framework/InterfaceSounds.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/core/Asset.h"
 #include "platform/core/AtomicFile.h"
@@ -275,6 +276,7 @@ void ModuleDownloader::FinishBatch() {
     if (ModuleItem* item = targetItem.Get()) {
         item->UpdateProgress(1);
         item->SetDownloaded(true);
+        InterfaceSounds::Play(InterfaceSounds::kSuccess);
     }
     targetItem = nullptr;
     isDownloading = false;

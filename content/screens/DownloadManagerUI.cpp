@@ -9,6 +9,7 @@
 #include "content/screens/ModuleItem.h"
 #include "content/screens/NetworkPanelUI.h"
 #include "framework/ButtonController.h"
+#include "framework/InterfaceSounds.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Text.h"
@@ -30,10 +31,12 @@ namespace {
 // A panel with ErrorPanel shows `text` (its own message for ""); another is just shown.
 void ShowMessagePanel(GameObject* panel, const std::string& text) {
     if (!panel) return;
-    if (auto* messagePanel = panel->GetComponent<ErrorPanel>())
+    if (auto* messagePanel = panel->GetComponent<ErrorPanel>()) {
         messagePanel->Show(text);
-    else
-        panel->SetActive(true);
+        InterfaceSounds::Play(InterfaceSounds::kError);
+    } else {
+        DownloadManagerUI::OpenPanel(panel, InterfaceSounds::kError);
+    }
 }
 
 bool IsOpen(GameObject* panel) {
@@ -50,6 +53,7 @@ GameObject* PanelOf(const Ref<T>& panel) {
 void DownloadManagerUI::Start() {
     Ref<DownloadManagerUI> self(this);
     buttonController = GetComponent<ButtonController>();
+    InterfaceSounds::AddTapSounds(gameObject());
     if (ButtonController* buttons = buttonController.Get()) {
         buttons->RegisterListenEvent("Back", [self](GameObject*) {
             if (DownloadManagerUI* screen = self.Get()) screen->OnBackClick();
@@ -125,7 +129,13 @@ void DownloadManagerUI::SetProgressText(const std::string& text) {
 }
 
 void DownloadManagerUI::TurnOnNetWorkPanel() {
-    if (GameObject* panel = networkPanel.Get()) panel->SetActive(true);
+    OpenPanel(networkPanel.Get(), InterfaceSounds::kOpen);
+}
+
+void DownloadManagerUI::OpenPanel(GameObject* panel, const char* sound) {
+    if (!panel) return;
+    panel->SetActive(true);
+    InterfaceSounds::Play(sound);
 }
 
 void DownloadManagerUI::ShowNoConnection() {

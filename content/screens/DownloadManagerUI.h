@@ -46,6 +46,9 @@ public:
     void ShowNoConnection();
     // Tells that a download failed, with `message`.
     void ShowDownloadFailed(const std::string& message);
+    // Shows `panel` with an interface sound (InterfaceSounds): kOpen for an offer or a question,
+    // kError for a refusal.
+    static void OpenPanel(GameObject* panel, const char* sound);
     // Closes the topmost open panel as its own way out does; false when none is open.
     bool CloseTopPanel();
     // Shows the long-press hint unless it has shown before or no module can be deleted yet.

@@ -19,6 +19,7 @@
 #include "framework/ButtonController.h"
 #include "framework/ButtonLongPress.h"
 #include "framework/Debuger.h"
+#include "framework/InterfaceSounds.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -274,7 +275,7 @@ void ModuleItem::HandleDownload() {
     if (GameObject* mark = processMark.Get())
         if (auto* image = mark->GetComponent<Image>()) picture = image->sprite;
     panel->Config(picture, CategoryType::ToChinese(category), GetSizeOfNeedDownloadAssetBundles(entry));
-    panel->gameObject()->SetActive(true);
+    DownloadManagerUI::OpenPanel(panel->gameObject(), InterfaceSounds::kOpen);
 
     Ref<ModuleItem> self(this);
     Ref<DownloadPanelUI> panelRef(panel);
@@ -295,11 +296,13 @@ void ModuleItem::HandleNoNetwork() {
 }
 
 void ModuleItem::ShowOnlyOneError() {
-    if (DownloadManagerUI* screen = downloadManagerUI.Get()) SetShown(screen->onlyOneErrorPanel, true);
+    if (DownloadManagerUI* screen = downloadManagerUI.Get())
+        DownloadManagerUI::OpenPanel(screen->onlyOneErrorPanel.Get(), InterfaceSounds::kError);
 }
 
 void ModuleItem::OpenForceUpdateUI() {
-    if (DownloadManagerUI* screen = downloadManagerUI.Get()) SetShown(screen->forceUpdateUI, true);
+    if (DownloadManagerUI* screen = downloadManagerUI.Get())
+        DownloadManagerUI::OpenPanel(screen->forceUpdateUI.Get(), InterfaceSounds::kError);
 }
 
 void ModuleItem::OpenModule() {
@@ -330,7 +333,7 @@ void ModuleItem::OnIconClick() {
     panel->OnNextTimeClickCallback = [self] {
         if (ModuleItem* item = self.Get()) item->OpenModule();
     };
-    panel->gameObject()->SetActive(true);
+    DownloadManagerUI::OpenPanel(panel->gameObject(), InterfaceSounds::kOpen);
 }
 
 void ModuleItem::OnLongPress() {
@@ -355,5 +358,5 @@ void ModuleItem::OnLongPress() {
     panel->OnCancel = [self] {
         if (ModuleItem* item = self.Get()) item->isLongPressed = false;
     };
-    panel->gameObject()->SetActive(true);
+    DownloadManagerUI::OpenPanel(panel->gameObject(), InterfaceSounds::kOpen);
 }

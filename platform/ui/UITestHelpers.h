@@ -1,6 +1,6 @@
 #pragma once
 // Test helpers: an engine with input and UI events installed, and quick ways to build a canvas,
-// rectangles and pointer gestures. Used by the *_test.cpp files of this folder only.
+// rectangles and pointer gestures. For UI tests.
 #include <string>
 #include <vector>
 
@@ -30,13 +30,18 @@ protected:
         return canvas;
     }
 
-    // A rectangle centred `at` (canvas units from the parent's centre) with an Image on it.
-    GameObject* MakeImage(const std::string& name, Transform* parent, Vector2 at, Vector2 size) {
+    // A rectangle centred `at` (canvas units from the parent's centre).
+    GameObject* MakeRect(const std::string& name, Transform* parent, Vector2 at, Vector2 size) {
         GameObject* go = GameObject::Create(name, nullptr, true);
         go->transform()->SetParent(parent, false);
         auto* rt = static_cast<RectTransform*>(go->transform());
         rt->anchoredPosition = at;
         rt->sizeDelta = size;
+        return go;
+    }
+    // The same with an Image on it.
+    GameObject* MakeImage(const std::string& name, Transform* parent, Vector2 at, Vector2 size) {
+        GameObject* go = MakeRect(name, parent, at, size);
         go->AddComponent<Image>();
         return go;
     }
