@@ -9,4 +9,9 @@ public:
     bool EnableSingleCharLine = true;
 
     std::string Fix(Text* textComponent) override;
+    bool IsAlphaOrNumber(char32_t ch) const override;
+    bool IsNotAllowedBeginChars(char32_t ch) const override;
+    bool IsNotAllowedEndChars(char32_t ch) const override;
+    bool IsNumbersType(char32_t ch) const override;
+    int GetLastNonNumbersAndSpacesIndex(std::u32string_view text, int startIndex) const override;
 };
