@@ -59,11 +59,15 @@ int ChineseTextAjuster::GetLastNonNumbersAndSpacesIndex(std::u32string_view text
 }
 
 std::string ChineseTextAjuster::Fix(Text* textComponent) {
-    std::string fixed = TextAdjuster::Fix(textComponent);
-    if (!textComponent || !EnableSingleCharLine) return fixed;
-    std::u32string text = Utf8::Decode(fixed);
+    if (!textComponent) return std::string();
     TextLines lines(textComponent);
-    lines.Set(text);
+    if (!FixLines(lines)) return textComponent->text;
+    if (EnableSingleCharLine) RemoveShortLines(lines);
+    return lines.Write();
+}
+
+void ChineseTextAjuster::RemoveShortLines(TextLines& lines) const {
+    std::u32string text = lines.Chars();
     auto realEnd = [this](char32_t c) { return IsWhiteSpace(c) || IsNotAllowedBeginChars(c); };
     auto alphaOrNumber = [this](char32_t c) { return IsAlphaOrNumber(c); };
     for (int j = 1; j < lines.Count(); ++j) {
@@ -82,7 +86,6 @@ std::string ChineseTextAjuster::Fix(Text* textComponent) {
         std::u32string moved = text.substr(static_cast<size_t>(a), static_cast<size_t>(upTo - a));
         std::erase(moved, U' ');
         text = text.substr(0, static_cast<size_t>(a)) + U' ' + moved + text.substr(static_cast<size_t>(upTo));
-        lines.Set(text);
+        lines.Set(text, static_cast<size_t>(a), text.size() - static_cast<size_t>(a) - 1 - moved.size());
     }
-    return lines.Write();
 }

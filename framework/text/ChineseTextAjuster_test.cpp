@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/core/GameObject.h"
-#include "platform/core/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Utf8.h"
 #include "testing/EngineFixture.h"
+#include "testing/TextObject.h"
 
 namespace {
 
@@ -18,11 +17,8 @@ namespace {
 class ChineseTextAjusterTest : public EngineFixture {
 protected:
     Text* MakeText(float width, bool singleCharLines = true) {
-        GameObject* go = GameObject::Create("Describe", nullptr, true);
-        static_cast<RectTransform*>(go->transform())->sizeDelta = {width, 400};
-        Text* text = go->AddComponent<Text>();
-        text->fontSize = 20;
-        adjuster = go->AddComponent<ChineseTextAjuster>();
+        Text* text = MakeTextObject(width, 20);
+        adjuster = text->gameObject()->AddComponent<ChineseTextAjuster>();
         adjuster->EnableSingleCharLine = singleCharLines;
         return text;
     }
@@ -67,7 +63,8 @@ TEST_F(ChineseTextAjusterTest, LineBoundariesAreFixed) {
         {"a number-type character at a line start pulls the number run", "一二三四五六七八９９‰", 200, false,
          "一二三四五六七八 ９|９‰"},
         {"a last line of one character gets the previous one", "一二三四五六", 100, true, "一二三四 |五六"},
-        {"a last line of two characters gets the previous one", "一二三四五六七", 100, true, "一二三四 |五六七"},
+        {"a last line of two characters gets the previous one", "一二三四五六七", 100, true,
+         "一二三四 |五六七"},
         {"a one-character line gets the whole word before it", "一二三四五六abcdefgh七", 100, true,
          "一二三四五|六 |abcdefgh七"},
         {"lines of one character stay when the option is off", "一二三四五六", 100, false, "一二三四五|六"},
@@ -93,7 +90,7 @@ TEST_F(ChineseTextAjusterTest, FixReturnsInBoundedTimeOnHardInput) {
         float width;
     };
     const Case cases[] = {{noBreak, 100}, {noBreak, 600}, {ideographs, 100}, {mixed, 100},
-                          {mixed, 600},   {"a", 1},        {"。", 100},       {"", 100}};
+                          {mixed, 600},   {"a", 1},       {"。", 100},       {"", 100}};
     for (const Case& c : cases) {
         Text* text = MakeText(c.width);
         text->text = c.text;
@@ -127,7 +124,8 @@ TEST_F(ChineseTextAjusterTest, CharacterClassesAreExact) {
     auto end = [&](char32_t c) { return a.IsNotAllowedEndChars(c); };
     auto number = [&](char32_t c) { return a.IsNumbersType(c); };
     auto alnum = [&](char32_t c) { return a.IsAlphaOrNumber(c); };
-    EXPECT_TRUE(all(U" \u2013!%),.:;?]}¢°·’”\"†‡›℃∶、。〃〆〕》〗〞﹚﹜！＂％＇），．：；？］｝～－\u2014\u2022", begin));
+    EXPECT_TRUE(all(
+        U" \u2013!%),.:;?]}¢°·’”\"†‡›℃∶、。〃〆〕》〗〞﹚﹜！＂％＇），．：；？］｝～－\u2014\u2022", begin));
     EXPECT_TRUE(none(U"-(（a1一\u00A0\u3000“‘「", begin));
     EXPECT_TRUE(all(U"$(£¥·‘“\"〈《「『【〔〖〝﹙﹛＄（．［｛￡￥", end));
     EXPECT_TRUE(none(U" )）。a1一”’」", end));

@@ -47,18 +47,27 @@ std::u32string TextAdjuster::RemoveLineBreakAfterIndex(std::u32string_view text,
 
 std::string TextAdjuster::Fix(Text* textComponent) {
     if (!textComponent) return std::string();
-    std::u32string text = Utf8::Decode(textComponent->text);
+    TextLines lines(textComponent);
+    if (!FixLines(lines)) return textComponent->text;
+    return lines.Write();
+}
+
+bool TextAdjuster::FixLines(TextLines& lines) {
+    std::u32string text = Utf8::Decode(lines.text()->text);
     for (char32_t& c : text)
         if (c == kBreakSpace) c = TextLayout::kNoBreakSpace;
-    TextLines lines(textComponent);
     lines.Set(text);
-    if (lines.Count() == 0) return textComponent->text;
+    if (lines.Count() == 0) return false;
 
     // Inserts `what` at `at`, drops the break spaces from `removeFrom` on, and lays the text out.
     auto edit = [&](int at, std::u32string_view what, int removeFrom) {
         text.insert(static_cast<size_t>(at), what);
+        size_t length = text.size();
         if (removeFrom >= 0) text = RemoveLineBreakAfterIndex(text, removeFrom);
-        lines.Set(text);
+        if (text.size() == length)
+            lines.Set(text, static_cast<size_t>(at), length - static_cast<size_t>(at) - what.size());
+        else
+            lines.Set(text);
     };
     auto isNotAllowedBegin = [this](char32_t c) { return IsNotAllowedBeginChars(c); };
 
@@ -139,5 +148,5 @@ std::string TextAdjuster::Fix(Text* textComponent) {
         }
         n = goOn;
     } while (n < lines.Count());
-    return lines.Write();
+    return true;
 }

@@ -12,6 +12,7 @@
 #include "platform/core/ComponentRegistry.h"
 
 class Text;
+class TextLines;
 
 class TextAdjuster : public Component {
     GLOBE_COMPONENT(TextAdjuster)
@@ -40,4 +41,8 @@ public:
 
     static bool IsAlpha(char32_t ch) { return CharClass::Alpha().Matches(ch); }
     static bool IsWhiteSpace(char32_t ch) { return CharClass::WhiteSpace().Matches(ch); }
+
+protected:
+    // The line boundaries fixed on the widget's text; false when the text has no lines.
+    bool FixLines(TextLines& lines);
 };

@@ -18,14 +18,19 @@ public:
 
     // Lays `chars` out as the widget would; the widget's text follows at the first Set and at Write.
     void Set(const std::u32string& chars);
+    // The same for a caller that knows what changed: only [changedFrom, size - unchangedTail).
+    void Set(const std::u32string& chars, size_t changedFrom, size_t unchangedTail);
     // Sets the widget's text to the characters laid out last and returns it.
     const std::string& Write();
+    Text* text() const { return m_text; }
+    const std::u32string& Chars() const { return m_chars; }
     int Count() const { return static_cast<int>(m_starts.size()); }
     // First character of a line, in code points.
     int Start(int line) const { return m_starts[static_cast<size_t>(line)]; }
 
 private:
     void LayOutWhole();
+    size_t NextBreak(size_t start) const;
     void LayOutFrom(const std::u32string& chars, size_t changedFrom, size_t unchangedTail);
 
     Text* m_text;
