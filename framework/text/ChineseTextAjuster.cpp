@@ -67,7 +67,7 @@ std::string ChineseTextAjuster::Fix(Text* textComponent) {
 }
 
 void ChineseTextAjuster::RemoveShortLines(TextLines& lines) const {
-    std::u32string text = lines.Chars();
+    const std::u32string& text = lines.Chars();
     auto realEnd = [this](char32_t c) { return IsWhiteSpace(c) || IsNotAllowedBeginChars(c); };
     auto alphaOrNumber = [this](char32_t c) { return IsAlphaOrNumber(c); };
     for (int j = 1; j < lines.Count(); ++j) {
@@ -83,9 +83,9 @@ void ChineseTextAjuster::RemoveShortLines(TextLines& lines) const {
         }
         // Moving the whole first line down would only leave it empty.
         if (a <= 0) continue;
-        std::u32string moved = text.substr(static_cast<size_t>(a), static_cast<size_t>(upTo - a));
-        std::erase(moved, U' ');
-        text = text.substr(0, static_cast<size_t>(a)) + U' ' + moved + text.substr(static_cast<size_t>(upTo));
-        lines.Set(text, static_cast<size_t>(a), text.size() - static_cast<size_t>(a) - 1 - moved.size());
+        // A break space, then the moved part without its break spaces.
+        std::u32string moved = U" " + text.substr(static_cast<size_t>(a), static_cast<size_t>(upTo - a));
+        TextLines::RemoveBreakSpaces(moved, 1);
+        lines.Edit(static_cast<size_t>(a), static_cast<size_t>(upTo), moved);
     }
 }

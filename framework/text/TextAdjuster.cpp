@@ -38,10 +38,7 @@ int TextAdjuster::GetLastNonByPatternIndex(std::u32string_view text, int startIn
 
 std::u32string TextAdjuster::RemoveLineBreakAfterIndex(std::u32string_view text, int index) {
     std::u32string out(text);
-    if (index < 0) index = 0;
-    if (index >= static_cast<int>(out.size())) return out;
-    auto from = out.begin() + index;
-    out.erase(std::remove(from, out.end(), kBreakSpace), out.end());
+    TextLines::RemoveBreakSpaces(out, static_cast<size_t>(std::max(index, 0)));
     return out;
 }
 
@@ -53,21 +50,16 @@ std::string TextAdjuster::Fix(Text* textComponent) {
 }
 
 bool TextAdjuster::FixLines(TextLines& lines) {
-    std::u32string text = Utf8::Decode(lines.text()->text);
-    for (char32_t& c : text)
-        if (c == kBreakSpace) c = TextLayout::kNoBreakSpace;
-    lines.Set(text);
+    std::u32string chars = Utf8::Decode(lines.text()->text);
+    std::replace(chars.begin(), chars.end(), kBreakSpace, TextLayout::kNoBreakSpace);
+    lines.Reset(std::move(chars));
     if (lines.Count() == 0) return false;
+    const std::u32string& text = lines.Chars();
 
     // Inserts `what` at `at`, drops the break spaces from `removeFrom` on, and lays the text out.
     auto edit = [&](int at, std::u32string_view what, int removeFrom) {
-        text.insert(static_cast<size_t>(at), what);
-        size_t length = text.size();
-        if (removeFrom >= 0) text = RemoveLineBreakAfterIndex(text, removeFrom);
-        if (text.size() == length)
-            lines.Set(text, static_cast<size_t>(at), length - static_cast<size_t>(at) - what.size());
-        else
-            lines.Set(text);
+        lines.Edit(static_cast<size_t>(at), static_cast<size_t>(at), what,
+                   removeFrom >= 0 ? static_cast<size_t>(removeFrom) : TextLines::npos);
     };
     auto isNotAllowedBegin = [this](char32_t c) { return IsNotAllowedBeginChars(c); };
 

@@ -12,7 +12,7 @@
 using TextLinesTest = EngineFixture;
 
 // Random edits of the kinds a line breaker makes (break spaces and hyphens inserted, break spaces
-// removed from a point on, a character replaced) give the lines of a whole new layout every time.
+// removed from a point on, a stretch replaced) give the lines of a whole new layout every time.
 TEST_F(TextLinesTest, LayingOutFromTheChangeGivesTheLinesOfAWholeLayout) {
     const std::u32string pieces[] = {U"地球", U"\u00A0", U"globe", U"（",     U"25",     U"℃",    U"。",
                                      U"\n",   U"a",      U"，",    U"\u00A0", U"planet", U"ＡＢ", U" "};
@@ -23,28 +23,26 @@ TEST_F(TextLinesTest, LayingOutFromTheChangeGivesTheLinesOfAWholeLayout) {
         std::u32string chars;
         while (chars.size() < 600) chars += pieces[random() % std::size(pieces)];
         TextLines lines(text);
-        lines.Set(chars);
+        lines.Reset(chars);
         for (int edit = 0; edit < 300; ++edit) {
             size_t at = random() % (chars.size() + 1);
-            // Insertions say what they changed, as the line breaker does; the rest is compared.
-            switch (random() % 4) {
+            size_t to = std::min(chars.size(), at + random() % 4);
+            std::u32string with = edit % 3 == 0 ? U"- " : pieces[random() % std::size(pieces)];
+            switch (random() % 3) {
                 case 0:
+                    lines.Edit(at, at, U" ");
                     chars.insert(at, U" ");
-                    lines.Set(chars, at, chars.size() - at - 1);
                     break;
                 case 1:
-                    chars.insert(at, U"- ");
-                    lines.Set(chars, at, chars.size() - at - 2);
-                    break;
-                case 2:
-                    chars.erase(std::remove(chars.begin() + static_cast<long>(at), chars.end(), U' '),
-                                chars.end());
-                    lines.Set(chars);
+                    lines.Edit(at, at, with, at + with.size());
+                    chars.insert(at, with);
+                    TextLines::RemoveBreakSpaces(chars, at + with.size());
                     break;
                 default:
-                    if (at < chars.size()) chars[at] = pieces[random() % std::size(pieces)][0];
-                    lines.Set(chars);
+                    lines.Edit(at, to, with);
+                    chars.replace(at, to - at, with);
             }
+            ASSERT_EQ(lines.Chars(), chars);
             std::vector<TextLine> whole = TextLayout::Current()->BreakLines(chars, width, nullptr, 20);
             ASSERT_EQ(lines.Count(), static_cast<int>(whole.size())) << "edit " << edit;
             for (int i = 0; i < lines.Count(); ++i)
