@@ -83,7 +83,7 @@ void TextLines::LayOutFrom(size_t oldSize, size_t changedFrom, size_t unchangedT
         return old != m_starts.end() ? static_cast<size_t>(*old + shift) : chars.size();
     };
     const size_t average = m_chars.size() / std::max<size_t>(m_starts.size(), 1) + 1;
-    const size_t lookAhead = 16;
+    const size_t lookAhead = 6;
     size_t window = nextTarget(from) - from + lookAhead;
 
     // Cut texts, each from the last start the one before found: every start of a cut text is a
@@ -120,7 +120,7 @@ void TextLines::LayOutFrom(size_t oldSize, size_t changedFrom, size_t unchangedT
             from = static_cast<size_t>(m_fresh.back());
             window = nextTarget(from + average / 2 + 1) - from + lookAhead;
         } else {
-            window *= 2;  // a line longer than the cut
+            window += average / 2 + lookAhead;  // a line longer than the cut
         }
     }
 }
