@@ -77,7 +77,12 @@ TEST_F(ChineseTextAjusterTest, LineBoundariesAreFixed) {
         std::string fixed = adjuster->Fix(text);
         EXPECT_EQ(fixed, text->text) << "the widget holds the result";
         EXPECT_EQ(Shown(text), c.lines);
+        std::string lines = c.lines;
+        EXPECT_EQ(TextAdjuster::GetLineCount(text),
+                  lines.empty() ? 0 : 1 + std::count(lines.begin(), lines.end(), '|'));
     }
+    EXPECT_EQ(adjuster->Fix(nullptr), "");
+    EXPECT_EQ(TextAdjuster::GetLineCount(nullptr), 0);
 }
 
 TEST_F(ChineseTextAjusterTest, FixReturnsInBoundedTimeOnHardInput) {
