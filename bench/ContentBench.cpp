@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchEngine.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleReader.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/BytesAsset.h"
 #include "platform/bundle/Hash128.h"
-#include "platform/runtime/Runtime.h"
 
 namespace {
 
@@ -60,17 +60,9 @@ bool EnsureBundle() {
     return made;
 }
 
-std::unique_ptr<Engine> MakeEngine() {
-    RuntimeOptions o;
-    o.config.dataPath = (std::filesystem::temp_directory_path() / "globe-bench-data").string();
-    o.config.resourcesPath = DefaultResourcesPath();
-    o.clock = std::make_unique<ManualClock>();
-    return StartEngine(std::move(o));
-}
-
 void BM_OpenCachedAsset(benchmark::State& state) {
     if (!EnsureBundle()) return state.SkipWithError("no bundle");
-    auto engine = MakeEngine();
+    auto engine = MakeBenchEngine();
     for (auto _ : state) {
         auto bundle = AssetBundle::LoadFromFile(kBundlePath);
         auto asset = bundle ? bundle->LoadAsset<BytesAsset>("asset100") : nullptr;

@@ -28,11 +28,18 @@ static std::string Wait(ScenarioRunner& r, const std::vector<std::string>& a) {
     return "";
 }
 
-static std::string Frames(ScenarioRunner& r, const std::vector<std::string>& a) {
+// A whole number of 0 or more.
+static bool ParseCount(const std::string& word, int& count) {
     double n;
-    if (!ScenarioRunner::ParseNumber(a[0], n) || n < 0 || n != std::floor(n))
-        return "expected a whole number of frames, got '" + a[0] + "'";
-    r.Frames(static_cast<int>(n));
+    if (!ScenarioRunner::ParseNumber(word, n) || n < 0 || n != std::floor(n) || n > 1e9) return false;
+    count = static_cast<int>(n);
+    return true;
+}
+
+static std::string Frames(ScenarioRunner& r, const std::vector<std::string>& a) {
+    int n;
+    if (!ParseCount(a[0], n)) return "expected a whole number of frames, got '" + a[0] + "'";
+    r.Frames(n);
     return "";
 }
 
@@ -129,11 +136,22 @@ static std::string ExpectInactive(ScenarioRunner&, const std::vector<std::string
     return go->activeInHierarchy() ? "'" + a[0] + "' is active" : "";
 }
 
-static std::string ExpectText(ScenarioRunner&, const std::vector<std::string>& a) {
-    GameObject* go = FindScenarioObject(a[0], false);
-    if (!go) return "no object '" + a[0] + "'";
+// The Text of the object at `path`; null with the reason in `why`.
+static Text* FindText(const std::string& path, std::string& why) {
+    GameObject* go = FindScenarioObject(path, false);
+    if (!go) {
+        why = "no object '" + path + "'";
+        return nullptr;
+    }
     Text* text = go->GetComponent<Text>();
-    if (!text) return "'" + a[0] + "' has no Text";
+    if (!text) why = "'" + path + "' has no Text";
+    return text;
+}
+
+static std::string ExpectText(ScenarioRunner&, const std::vector<std::string>& a) {
+    std::string why;
+    Text* text = FindText(a[0], why);
+    if (!text) return why;
     return text->text == a[1] ? "" : "the text is \"" + text->text + "\"";
 }
 
@@ -161,6 +179,19 @@ static std::string ScrollStep(ScenarioRunner& r, const std::vector<std::string>&
     scroll->ScrollBy(to - from);
     r.Frames(1);
     return "";
+}
+
+// The lines as the Text lays them out at its current width, font and size.
+static std::string ExpectLines(ScenarioRunner&, const std::vector<std::string>& a) {
+    int expected;
+    if (!ParseCount(a[1], expected)) return "expected a whole number of lines, got '" + a[1] + "'";
+    std::string why;
+    Text* text = FindText(a[0], why);
+    if (!text) return why;
+    int count = text->lineCount();
+    if (count == expected) return "";
+    return "'" + a[0] + "' is laid out in " + std::to_string(count) + (count == 1 ? " line" : " lines") +
+           ", not " + a[1];
 }
 
 static std::string ExpectFile(ScenarioRunner&, const std::vector<std::string>& a) {
@@ -193,6 +224,7 @@ void RegisterScenarioTypes() {
     ScenarioRunner::Register("expect active", {1, 1, "expect active PATH", ExpectActive});
     ScenarioRunner::Register("expect inactive", {1, 1, "expect inactive PATH", ExpectInactive});
     ScenarioRunner::Register("expect text", {2, 2, "expect text PATH \"TEXT\"", ExpectText});
+    ScenarioRunner::Register("expect lines", {2, 2, "expect lines PATH N", ExpectLines});
     ScenarioRunner::Register("expect file", {1, 1, "expect file RELATIVE_PATH", ExpectFile});
     ScenarioRunner::Register("log", {0, 0, "log", Log});
     ScenarioRunner::Register("scroll", {2, 2, "scroll PATH DY", ScrollStep});

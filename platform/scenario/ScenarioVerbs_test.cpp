@@ -149,6 +149,19 @@ TEST_F(CoreVerbsTest, ScrollMovesAListByScreenPixelsClampedToItsEnds) {
               "t.txt:1: step `scroll List 10` failed: the ScrollRect of 'List' is disabled");
 }
 
+TEST_F(CoreVerbsTest, ExpectLinesCountsTheLinesAtTheTextsWidth) {
+    EXPECT_EQ(Run("expect lines Label 1\n"), "");
+    Text* label = Find("Label")->GetComponent<Text>();
+    label->text = "一二三四";  // 14 wide each at the default size: two fit in 30
+    static_cast<RectTransform*>(label->transform())->sizeDelta = {30, 100};
+    EXPECT_EQ(Run("expect lines Canvas/Label 2\n"), "");
+    EXPECT_EQ(Run("expect lines Label 3\n"),
+              "t.txt:1: step `expect lines Label 3` failed: 'Label' is laid out in 2 lines, not 3");
+    EXPECT_EQ(Run("expect lines Label two\n"),
+              "t.txt:1: step `expect lines Label two` failed: expected a whole number of lines, got 'two'");
+    EXPECT_EQ(Run("expect lines Play 1\n"), "t.txt:1: step `expect lines Play 1` failed: 'Play' has no Text");
+}
+
 TEST_F(CoreVerbsTest, PrefStepsStoreAndCompareValues) {
     PlayerPrefs::SetInt("COUNT", 3);
     EXPECT_EQ(Run("pref set EARTHTYPE \"A 1\"\nexpect pref EARTHTYPE \"A 1\"\nexpect pref COUNT "

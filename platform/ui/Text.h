@@ -67,6 +67,8 @@ public:
     // Width of the longest line with no wrapping; height of every line wrapped at the current width.
     float preferredWidth() const override;
     float preferredHeight() const override;
+    // The width the lines break at; 0 when they break only at "\n".
+    float WrapWidth() const;
 
 private:
     struct Key {
@@ -83,7 +85,6 @@ private:
         bool operator==(const Key&) const = default;
     };
     void Refresh() const;
-    float WrapWidth() const;
 
     mutable bool m_valid = false;
     mutable Key m_key;
