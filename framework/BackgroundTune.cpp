@@ -12,4 +12,9 @@ void BackgroundTune::Start() {
     if (tune.empty() || !AudioSwitch::IsOn()) return;
     AudioManager::PlayBGM(tune);
     AudioManager::SetBGMVolume(volume);
+    m_playing = true;
+}
+
+void BackgroundTune::OnDestroy() {
+    if (m_playing) AudioManager::StopBGM();
 }

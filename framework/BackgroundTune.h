@@ -1,7 +1,7 @@
 #pragma once
 // Starts a screen's built-in background tune when the screen starts, looping, at a quiet volume,
-// and only while the app's sounds are switched on (AudioSwitch). Leaving the screen stops it with
-// every other sound; the next screen that carries one starts it again.
+// and only while the app's sounds are switched on (AudioSwitch). Leaving the screen stops it (the
+// background music outlives scene loads otherwise); the next screen that carries one starts it again.
 //
 //   { "type": "BackgroundTune", "tune": "calm-tune", "volume": 0.35 }
 #include <string>
@@ -15,4 +15,8 @@ public:
     float volume = 0.35f;
 
     void Start() override;
+    void OnDestroy() override;
+
+private:
+    bool m_playing = false;
 };

@@ -33,6 +33,9 @@ GLOBE_REGISTER(KitDemoCtrl, [](auto& t) {
     t.Field("listPanel", &KitDemoCtrl::listPanel);
     t.Field("subtitles", &KitDemoCtrl::subtitles);
     t.Field("modelScale", &KitDemoCtrl::modelScale);
+    t.Field("introTitle", &KitDemoCtrl::introTitle);
+    t.Field("introTitleEnglish", &KitDemoCtrl::introTitleEnglish);
+    t.Field("introText", &KitDemoCtrl::introText);
 });
 
 // The globe table's scale of the demo editions' printed globe.
@@ -40,12 +43,16 @@ static constexpr float kGlobeScale = 1.0f;
 
 void KitDemoCtrl::Start() {
     MainNavigation::InitIfNotExist();
+    // The caption's arrow sits at the right edge: the bar starts tucked away, a touch on its handle
+    // brings it out.
+    if (MainNavigation* bar = MainNavigation::Instance()) bar->SetCollapsedDirectly(true);
     // No printed globe is tracked on this screen: the content stays on the virtual globe.
     if (LostTrackingCtrl* globe = virtualGlobe.Get()) {
         globe->NoTracking("", kGlobeScale);
         if (MeshRenderer* surface = globe->EarthRenderer.Get()) GlobeMaps::LoadMapImage(surface->materials);
     }
     EnableModelView(false);
+    ShowIntro();
     if (ListPanelControl* list = listPanel.Get()) {
         list->TagsProvider = [] {
             return std::vector<ListPanelControl::TabItem>{{"cn", "中文"}, {"en", "English"}};
@@ -81,7 +88,7 @@ void KitDemoCtrl::Bind() {
         ListPanelControl* list = listPanel.Get();
         if (!list) return;
         list->gameObject()->SetActive(true);
-        if (GameObject* bar = GameObject::Find(ListPanelControl::kNavigationBarName)) bar->SetActive(false);
+        if (MainNavigation* bar = MainNavigation::Instance()) bar->gameObject()->SetActive(false);
         list->ScrollViewToTop();
     });
     if (ZiMuManager* zimu = subtitles.Get()) zimu->Regist(buttons);
@@ -136,14 +143,14 @@ void KitDemoCtrl::ShowModelByName(const std::string& assetName) {
     AudioManager::StopAllClips();
     EnableModelView(true);
     if (ModeItemPanel* panel = m_DetailPanel.Get()) panel->SetData(*item);
-    if (ZiMuManager* zimu = subtitles.Get()) zimu->Show(item, false);
+    if (ZiMuManager* zimu = subtitles.Get()) zimu->Hide();
     if (ModelLoader* loader = modelLoader.Get()) {
         loader->DestroyModel();
         float scale = modelScale;
-        loader->DynamicLoadModelInAssetBundleById(moduleCateogry + "-models", "1_" + assetName,
-                                                  [scale](GameObject* model) {
-                                                      model->transform()->set_localScale({scale, scale, scale});
-                                                  });
+        loader->DynamicLoadModelInAssetBundleById(
+            moduleCateogry + "-models", "1_" + assetName, [scale](GameObject* model) {
+                model->transform()->set_localScale({scale, scale, scale});
+            });
     }
     PlayNarration("cn");
 }
@@ -152,15 +159,28 @@ void KitDemoCtrl::CloseModelView() {
     StopAllTasks();
     AudioManager::StopAllClips();
     if (ModelLoader* loader = modelLoader.Get()) loader->DestroyModel();
-    if (ZiMuManager* zimu = subtitles.Get()) zimu->Hide();
     currentTargetName.clear();
     EnableModelView(false);
+    ShowIntro();
+}
+
+void KitDemoCtrl::ShowIntro() {
+    ZiMuManager* zimu = subtitles.Get();
+    if (!zimu || introText.empty()) return;
+    m_intro.Chinese = introTitle;
+    m_intro.English = introTitleEnglish;
+    m_intro.Describe = introText;
+    // The same item again shows nothing new: hide first, so the panel comes back after a model view.
+    zimu->Show(nullptr, false);
+    zimu->Show(&m_intro, false);
 }
 
 void KitDemoCtrl::EnableModelView(bool enable) {
     if (Camera* camera = followerCamera.Get()) camera->set_enabled(enable);
     if (ModeItemPanel* panel = m_DetailPanel.Get()) panel->gameObject()->SetActive(enable);
     if (GameObject* buttons = narrationButtons.Get()) buttons->SetActive(enable);
+    // The model view takes the whole screen: the navigation bar makes way for the detail panel.
+    if (MainNavigation* bar = MainNavigation::Instance()) bar->gameObject()->SetActive(!enable);
     // The globe turns only while no model is shown.
     if (LostTrackingCtrl* globe = virtualGlobe.Get()) globe->set_enabled(!enable);
 }

@@ -42,6 +42,8 @@ public:
     Ref<ZiMuManager> subtitles;
     // Scale of a loaded model in the model view.
     float modelScale = 6;
+    // The caption shown on the globe (how to use the screen); the model view shows its item instead.
+    std::string introTitle, introTitleEnglish, introText;
 
     std::string currentTargetName;
 
@@ -60,6 +62,9 @@ private:
     void FillList(const std::string& tabKey);
     void EnableModelView(bool enable);
 
+    void ShowIntro();
+
+    ModeItem m_intro;
     std::vector<ModeItem> m_order;
     std::map<std::string, size_t> m_items;
 };

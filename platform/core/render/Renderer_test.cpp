@@ -236,7 +236,7 @@ TEST_F(RenderDocumentTest, SettingsReadByNameFromDocuments) {
     EXPECT_EQ(filter->mesh->vertexCount(), 9 * 5) << "8 around and a seam column, 4 rows from pole to pole";
 
     auto* light = go->AddComponent<Light>();
-    EXPECT_TRUE(Read(*light, "type", R"("Directional")"));
+    EXPECT_TRUE(Read(*light, "lightType", R"("Directional")"));
     EXPECT_EQ(light->type, LightType::Directional);
     auto* text = go->AddComponent<TextMesh>();
     EXPECT_TRUE(Read(*text, "anchor", R"("MiddleCenter")"));
