@@ -1,11 +1,12 @@
 // desktop_fps: frames per second of the desktop front end at 1280x720, drawn as fast as it goes
 // (no vsync). Run it in a display, for the software renderer under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/desktop_fps
-// Two screens: (a) the start screen, (b) a textured globe (2048x1024 texture) with 300 sprite
-// markers carrying text labels. The goal is 30 fps for the globe; it is compared with nothing else,
-// since the point is whether the software renderer keeps up. The start screen, with its moving
-// clouds, stars and globe, should stay above 120 fps; it is measured three times and the median
-// reported, since a machine shared with other work makes single windows jump.
+// Three screens: (a) the start screen, (b) a textured globe (2048x1024 texture) with 300 sprite
+// markers carrying text labels, (c) a module screen of the kit: the built-in globe with its day and
+// night maps, five markers with labels, and an open list panel of 200 rows (goal 60 fps). The goal is 30 fps
+// for the globe; it is compared with nothing else, since the point is whether the software renderer keeps up.
+// The start screen, with its moving clouds, stars and globe, should stay above 120 fps; it is measured three
+// times and the median reported, since a machine shared with other work makes single windows jump.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,11 +14,15 @@
 #include <iostream>
 #include <iterator>
 
+#include "ar/virtualglobe/GlobeMaps.h"
 #include "desktop/DesktopApp.h"
+#include "kit/panels/ListPanelControl.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/core/physics/SphereCollider.h"
 #include "platform/core/render/Camera.h"
 #include "platform/core/render/Light.h"
 #include "platform/core/render/Material.h"
@@ -26,11 +31,17 @@
 #include "platform/core/render/MeshRenderer.h"
 #include "platform/core/render/SpriteRenderer.h"
 #include "platform/core/render/TextMesh.h"
+#include "platform/resources/Instantiate.h"
+#include "platform/resources/Resources.h"
+#include "platform/resources/TemplateAsset.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
 
 static constexpr int kWarmupFrames = 60;
 static constexpr int kMeasuredFrames = 300;
 static constexpr double kGoalFps = 30;
 static constexpr double kStartGoalFps = 120;
+static constexpr double kModuleGoalFps = 60;
 
 static double MeasureFps(DesktopApp& app) {
     for (int i = 0; i < kWarmupFrames && app.running(); ++i) app.Step();
@@ -77,9 +88,13 @@ static std::shared_ptr<Sprite> MarkerSprite() {
     return Sprite::Create(tex, Rect(0, 0, 64, 64), {0.5f, 0.5f}, 100);
 }
 
-static void BuildGlobeScene() {
+static void ClearScene() {
     if (Scene* scene = SceneManager::GetActiveScenePtr())
         for (GameObject* root : scene->GetRootGameObjects()) Object::DestroyImmediate(root);
+}
+
+static void BuildGlobeScene() {
+    ClearScene();
 
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
@@ -121,6 +136,64 @@ static void BuildGlobeScene() {
     }
 }
 
+// The demo module screen's make-up, built in place (its document lives in a content bundle).
+static bool BuildModuleScene() {
+    ClearScene();
+    GameObject* camGo = GameObject::Create("ARCamera");
+    camGo->tag = "MainCamera";
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(0.04f, 0.11f, 0.2f, 1);
+    cam->farClipPlane = 3000;
+    camGo->transform()->set_position({0, 0, -400});
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>()->type = LightType::Directional;
+    sun->transform()->set_eulerAngles({15, 20, 0});
+
+    GameObject* globe = Instantiate(Resources::Load<TemplateAsset>("Prefabs/GlobeModel"));
+    if (!globe) return false;
+    globe->transform()->set_localScale({200, 200, 200});
+    auto* surface = globe->transform()->Find("Earth002/polySurface4")->GetComponent<MeshRenderer>();
+    GlobeMaps::LoadMapImage(surface->materials);
+    for (const auto& m : surface->materials) m->shader = "Legacy Shaders/Diffuse";
+    for (int i = 0; i < 5; ++i) {
+        float lat = (30 - 15 * i) * 0.01745f, lon = (-40 + 20 * i) * 0.01745f;
+        Vector3 dir(std::cos(lat) * std::sin(lon), std::sin(lat), -std::cos(lat) * std::cos(lon));
+        GameObject* pin = GameObject::Create("Marker" + std::to_string(i));
+        pin->AddComponent<MeshFilter>()->mesh = Mesh::CreateSphere(16);
+        pin->AddComponent<MeshRenderer>()->set_sharedMaterial(Material::Create("Unlit/Color"));
+        pin->AddComponent<SphereCollider>();
+        pin->transform()->set_position(dir * 104);
+        pin->transform()->set_localScale({9, 9, 9});
+        GameObject* label = GameObject::Create("Label");
+        label->transform()->SetParent(pin->transform(), false);
+        label->transform()->set_localPosition({0, 1, 0});
+        auto* text = label->AddComponent<TextMesh>();
+        text->text = "恐龙 " + std::to_string(i);
+        text->fontSize = 48;
+        text->characterSize = 0.1f;
+        text->anchor = TextAnchor::LowerCenter;
+    }
+
+    GameObject* canvasGo = GameObject::Create("Canvas", nullptr, true);
+    canvasGo->AddComponent<Canvas>();
+    auto* scaler = canvasGo->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1920, 1080};
+    scaler->matchWidthOrHeight = 0.5f;
+    GameObject* panelGo =
+        Instantiate(Resources::Load<TemplateAsset>("Prefabs/ListPanel"), canvasGo->transform());
+    auto* panel = panelGo ? panelGo->GetComponent<ListPanelControl>() : nullptr;
+    if (!panel) return false;
+    panel->NoTags = true;
+    std::vector<ListPanelControl::ListContentItem> rows;
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({nullptr, "第 " + std::to_string(i + 1) + " 行 Row", nullptr});
+    panel->GenerateListContent(rows);
+    panel->SetTitle("恐龙世界 Dinosaurs");
+    return true;
+}
+
 int main(int, char**) {
     DesktopOptions options;
     options.width = 1280;
@@ -145,5 +218,11 @@ int main(int, char**) {
     BuildGlobeScene();
     double globe = MeasureFps(app);
     std::printf("desktop_fps: globe and 300 markers    %7.1f fps (goal %.0f)\n", globe, kGoalFps);
+    if (!BuildModuleScene()) {
+        std::cerr << "desktop_fps: the module screen's templates are missing\n";
+        return 1;
+    }
+    double module = MeasureFps(app);
+    std::printf("desktop_fps: module screen, 200 rows   %7.1f fps (goal %.0f)\n", module, kModuleGoalFps);
     return 0;
 }
