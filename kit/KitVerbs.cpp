@@ -30,8 +30,15 @@ static std::string Text(double v) {
 
 static std::string OffScreen(double x, double y) {
     if (x >= 0 && y >= 0 && x < Screen::width() && y < Screen::height()) return "";
-    return "(" + Text(x) + ", " + Text(y) + ") is outside the " + std::to_string(Screen::width()) + "x" +
-           std::to_string(Screen::height()) + " screen";
+    std::string where = "(";
+    where += Text(x);
+    where += ", ";
+    where += Text(y);
+    where += ") is outside the ";
+    where += std::to_string(Screen::width());
+    where += "x";
+    where += std::to_string(Screen::height());
+    return where + " screen";
 }
 
 static std::string PinchStep(ScenarioRunner& r, const std::vector<std::string>& a) {

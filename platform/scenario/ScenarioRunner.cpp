@@ -112,7 +112,8 @@ bool ScenarioRunner::Load(const std::string& text, const std::string& fileName, 
 }
 
 bool ScenarioRunner::Run(std::string& error) {
-    for (const ScenarioStep& step : m_steps) {
+    for (size_t i = 0; i < m_steps.size(); ++i) {
+        const ScenarioStep& step = m_steps[i];
         size_t argStart = 0;
         const Verb* verb = FindVerb(step.words, argStart);
         std::vector<std::string> args(step.words.begin() + static_cast<long>(argStart), step.words.end());
@@ -122,7 +123,12 @@ bool ScenarioRunner::Run(std::string& error) {
                     "` failed: " + failure;
             return false;
         }
-        if (m_engine.QuitRequested()) break;
+        // A script that goes on after the app quit would pass without running the rest.
+        if (m_engine.QuitRequested() && i + 1 < m_steps.size()) {
+            error = m_fileName + ":" + std::to_string(step.line) + ": the app quit after step `" + step.text +
+                    "`; " + std::to_string(m_steps.size() - i - 1) + " steps after it did not run";
+            return false;
+        }
     }
     return true;
 }

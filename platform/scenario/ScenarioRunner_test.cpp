@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "testing/EngineFixture.h"
 
@@ -56,6 +57,19 @@ TEST_F(ScenarioRunnerTest, WaitRunsFramesOfGameTimeAndAFailedExpectNamesTheStep)
     EXPECT_FALSE(runner->Run(error));
     EXPECT_EQ(Time::frameCount() - before, 33);
     EXPECT_EQ(error, "s.txt:3: step `expect scene Nowhere` failed: the active scene is 'Untitled'");
+}
+
+TEST_F(ScenarioRunnerTest, AQuitBeforeTheLastStepFails) {
+    // The app quits on the next frame; a script with steps left has not passed.
+    runner->AddVerb("quit", {0, 0, "quit", [](ScenarioRunner& r, const std::vector<std::string>&) {
+                                 Application::Quit();
+                                 r.Frames(1);
+                                 return std::string();
+                             }});
+    std::string error;
+    ASSERT_TRUE(runner->Load("frames 1\nquit\nexpect scene Nowhere\nframes 1\n", "q.txt", error)) << error;
+    EXPECT_FALSE(runner->Run(error));
+    EXPECT_EQ(error, "q.txt:2: the app quit after step `quit`; 2 steps after it did not run");
 }
 
 TEST_F(ScenarioRunnerTest, ExpectFileStaysInsideTheDataFolder) {
