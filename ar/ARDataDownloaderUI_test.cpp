@@ -369,12 +369,16 @@ TEST_F(ARDataDownloaderUITest, TheCloseButtonAndTheBackKeyLeaveAtAnyPointBeforeT
         EXPECT_EQ(completions, 0);
         EXPECT_FALSE(ARDataDownloaderUI::OnUIComplete());
         EXPECT_FALSE(PlayerPrefs::HasKey(Constants::EARTHTYPE));
-        // The stopped transfer lets go of its file on the network thread.
-        EXPECT_TRUE(
-            RunUntil([&] { return !fs::exists(ARDataManager::GetPackageDownloadPath("M7007AR")); }, 5));
+        // The stopped transfer lets go of its file on the network thread, which on a busy machine may
+        // open it only after the stop: what counts is that nothing is left once it has finished.
         std::vector<std::string> left;
-        for (const auto& e : fs::directory_iterator(dataDir)) left.push_back(e.path().filename().string());
-        EXPECT_EQ(left, std::vector<std::string>{"globe.conf"}) << "no edition folder, no package file";
+        auto clean = [&] {
+            left.clear();
+            for (const auto& e : fs::directory_iterator(dataDir)) left.push_back(e.path().filename().string());
+            return left == std::vector<std::string>{"globe.conf"};
+        };
+        EXPECT_TRUE(RunUntil(clean, 5)) << "no edition folder, no package file; left: "
+                                        << ::testing::PrintToString(left);
     }
 }
 
