@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "desktop/VirtualDisplay.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
 #include "platform/resources/TextureDecoder.h"
@@ -39,13 +40,6 @@ std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
-}
-
-// The start of a command run in a virtual display of its own, 1280x720. Each run looks for a free
-// display from a number of its own, so runs that start at once on a busy machine do not both
-// take the first free one.
-std::string InVirtualDisplay() {
-    return "xvfb-run -n " + std::to_string(100 + getpid() % 400 * 8) + " -a -s '-screen 0 1280x720x24' ";
 }
 
 struct Pixel {
@@ -131,14 +125,16 @@ TEST_F(DesktopWindowTest, StartScreenShowsPlayWhereTheLayoutPutsItAndAClickPress
     int clickY = 720 - static_cast<int>((bottom + top) / 2);  // X counts rows from the top
     // Left of the play disc, on the button's orange face.
     clickX -= static_cast<int>((right - left) * 0.3f);
-    std::string command = "timeout 90 " + InVirtualDisplay() + "sh " + Quote((root / "driver.sh").string()) +
-                          " " + Quote(globe) + " " + std::to_string(clickX) + " " + std::to_string(clickY) +
-                          " " + Quote((root / "globe.log").string()) + " --screen 1280x720 --data-dir " +
-                          Quote((root / "data").string()) + " --screenshot-after 0.5 " +
-                          Quote((root / "timed.png").string()) + " --script " +
-                          Quote((root / "click.txt").string());
-    int status = std::system(command.c_str());
-    std::string log = ReadFile(root / "globe.log");
+    std::string log;
+    int status = RunInVirtualDisplay(
+        [&](const std::string& display) {
+            return "timeout 90 " + display + "sh " + Quote((root / "driver.sh").string()) + " " +
+                   Quote(globe) + " " + std::to_string(clickX) + " " + std::to_string(clickY) + " " +
+                   Quote((root / "globe.log").string()) + " --screen 1280x720 --data-dir " +
+                   Quote((root / "data").string()) + " --screenshot-after 0.5 " +
+                   Quote((root / "timed.png").string()) + " --script " + Quote((root / "click.txt").string());
+        },
+        root / "globe.log", log);
     EXPECT_EQ(status, 0) << log;
     EXPECT_NE(log.find("'Canvas/startPlay' was clicked"), std::string::npos) << log;
 
@@ -183,13 +179,15 @@ TEST_F(DesktopWindowTest, DebugLogIsDrawnOverTheScreenAndTheKeyHidesIt) {
     const std::string shown = (root / "shown.png").string(), hidden = (root / "hidden.png").string();
     WriteFile(root / "log.txt",
               "wait real 1\nscreenshot " + shown + "\nkey F12\nscreenshot " + hidden + "\n");
-    std::string command = "timeout 90 " + InVirtualDisplay() + Quote(globe) +
-                          " --screen 1280x720 --debug-log --version-url http://127.0.0.1:9 --data-dir " +
-                          Quote((root / "data").string()) + " --script " +
-                          Quote((root / "log.txt").string()) + " >" + Quote((root / "globe.log").string()) +
-                          " 2>&1";
-    int status = std::system(command.c_str());
-    std::string log = ReadFile(root / "globe.log");
+    std::string log;
+    int status = RunInVirtualDisplay(
+        [&](const std::string& display) {
+            return "timeout 90 " + display + Quote(globe) +
+                   " --screen 1280x720 --debug-log --version-url http://127.0.0.1:9 --data-dir " +
+                   Quote((root / "data").string()) + " --script " + Quote((root / "log.txt").string()) +
+                   " >" + Quote((root / "globe.log").string()) + " 2>&1";
+        },
+        root / "globe.log", log);
     ASSERT_EQ(status, 0) << log;
 
     // Log green, in the top left quarter.
@@ -226,14 +224,16 @@ TEST_F(DesktopWindowTest, LinksOpenWithXdgOpenInAWindowOnly) {
     for (bool window : {true, false}) {
         SCOPED_TRACE(window ? "window" : "headless");
         fs::remove(record);
-        std::string command =
-            "PATH=" + Quote((root / "bin").string() + ":" + (path ? path : "")) + " timeout 90 " +
-            (window ? InVirtualDisplay() : "") + Quote(globe) + (window ? "" : " --headless") +
-            " --data-dir " + Quote((root / (window ? "window" : "headless")).string()) +
-            " --version-url http://127.0.0.1:9 --script " + Quote((root / "open.txt").string()) + " >" +
-            Quote((root / "globe.log").string()) + " 2>&1";
-        int status = std::system(command.c_str());
-        std::string log = ReadFile(root / "globe.log");
+        std::string log;
+        int status = RunInVirtualDisplay(
+            [&](const std::string& display) {
+                return "PATH=" + Quote((root / "bin").string() + ":" + (path ? path : "")) + " timeout 90 " +
+                       (window ? display : "") + Quote(globe) + (window ? "" : " --headless") +
+                       " --data-dir " + Quote((root / (window ? "window" : "headless")).string()) +
+                       " --version-url http://127.0.0.1:9 --script " + Quote((root / "open.txt").string()) +
+                       " >" + Quote((root / "globe.log").string()) + " 2>&1";
+            },
+            root / "globe.log", log);
         ASSERT_EQ(status, 0) << log;
         if (window)
             EXPECT_EQ(WaitForRecord(record), "1\n[http://127.0.0.1:9/qkServices/jsp/app.jsp]\n<end>\n")

@@ -2,6 +2,7 @@
 // from the pixels of a text's rectangle, which texts count, and the whole tour of the built-in
 // screens in a real window under Xvfb, with one screen made illegible to see the check fail.
 #include "desktop/TextContrast.h"
+#include "desktop/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -168,20 +169,16 @@ protected:
     // Runs the script in a display of its own, in `dir`; the exit status and the output.
     // A display that another run has just given up can refuse the window: then once more, on another.
     int Run(const fs::path& script, const fs::path& dir, const fs::path& resourceDir, std::string& log) {
-        int status = 0;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            std::string display = std::to_string(500 + getpid() % 300 * 2 + attempt * 611);
-            std::string command =
-                "cd " + Quote(dir.string()) +
-                " && rm -rf data && GLOBE_RESOURCES=" + Quote(resourceDir.string()) +
-                " timeout 300 xvfb-run -n " + display + " -a -s '-screen 0 1280x720x24' " + Quote(globe) +
-                " --screen 1280x720 --data-dir data --content-url http://127.0.0.1:9/QKAR" +
-                " --version-url http://127.0.0.1:9 --script " + Quote(script.string()) + " >out.log 2>&1";
-            status = std::system(command.c_str());
-            log = ReadFile(dir / "out.log");
-            if (log.find("cannot start SDL video") == std::string::npos) break;
-        }
-        return status;
+        return RunInVirtualDisplay(
+            [&](const std::string& display) {
+                return "cd " + Quote(dir.string()) +
+                       " && rm -rf data && GLOBE_RESOURCES=" + Quote(resourceDir.string()) + " timeout 300 " +
+                       display + Quote(globe) +
+                       " --screen 1280x720 --data-dir data --content-url http://127.0.0.1:9/QKAR" +
+                       " --version-url http://127.0.0.1:9 --script " + Quote(script.string()) +
+                       " >out.log 2>&1";
+            },
+            dir / "out.log", log);
     }
     std::string globe;
     fs::path resources;

@@ -30,6 +30,7 @@ GLOBE_REGISTER(KitDemoCtrl, [](auto& t) {
     t.Field("markers", &KitDemoCtrl::markers);
     t.Field("m_DetailPanel", &KitDemoCtrl::m_DetailPanel);
     t.Field("narrationButtons", &KitDemoCtrl::narrationButtons);
+    t.Field("modelViewBackdrop", &KitDemoCtrl::modelViewBackdrop);
     t.Field("listPanel", &KitDemoCtrl::listPanel);
     t.Field("subtitles", &KitDemoCtrl::subtitles);
     t.Field("modelScale", &KitDemoCtrl::modelScale);
@@ -179,6 +180,7 @@ void KitDemoCtrl::EnableModelView(bool enable) {
     if (Camera* camera = followerCamera.Get()) camera->set_enabled(enable);
     if (ModeItemPanel* panel = m_DetailPanel.Get()) panel->gameObject()->SetActive(enable);
     if (GameObject* buttons = narrationButtons.Get()) buttons->SetActive(enable);
+    if (GameObject* backdrop = modelViewBackdrop.Get()) backdrop->SetActive(enable);
     // The model view takes the whole screen: the navigation bar makes way for the detail panel.
     if (MainNavigation* bar = MainNavigation::Instance()) bar->gameObject()->SetActive(!enable);
     // The globe turns only while no model is shown.

@@ -38,6 +38,7 @@ public:
     Ref<GameObject> markers;  // one child per item, named by its AssetName
     Ref<ModeItemPanel> m_DetailPanel;
     Ref<GameObject> narrationButtons;
+    Ref<GameObject> modelViewBackdrop;  // beside the follower camera's part of the screen
     Ref<ListPanelControl> listPanel;
     Ref<ZiMuManager> subtitles;
     // Scale of a loaded model in the model view.

@@ -329,10 +329,13 @@ private:
                 continue;
             }
             ojson model = d.model;
-            if (!DemoDataReader::FillDocument(
-                    model,
-                    {{"name", name}, {"primitive", c.primitive}, {"colour", HexColour(ColourFor(name))}},
-                    error))
+            if (!DemoDataReader::FillDocument(model,
+                                              {{"name", name},
+                                               {"primitive", c.primitive},
+                                               {"colour", HexColour(ColourFor(name))},
+                                               {"key", c.key},
+                                               {"zh", item.count("zh") ? item.at("zh") : name}},
+                                              error))
                 return Fail("demo-data/model.json", error);
             if (!WriteFile(models / (name + ".json"), model.dump(2) + "\n", error)) return false;
         }
