@@ -93,6 +93,18 @@ static void ClearScene() {
         for (GameObject* root : scene->GetRootGameObjects()) Object::DestroyImmediate(root);
 }
 
+// A text label standing `height` above a marker.
+static void AddLabel(GameObject* marker, const std::string& caption, float height, int fontSize) {
+    GameObject* label = GameObject::Create("Label");
+    label->transform()->SetParent(marker->transform(), false);
+    label->transform()->set_localPosition({0, height, 0});
+    auto* text = label->AddComponent<TextMesh>();
+    text->text = caption;
+    text->fontSize = fontSize;
+    text->characterSize = 0.1f;
+    text->anchor = TextAnchor::LowerCenter;
+}
+
 static void BuildGlobeScene() {
     ClearScene();
 
@@ -125,14 +137,7 @@ static void BuildGlobeScene() {
         m->AddComponent<SpriteRenderer>()->sprite = marker;
         m->transform()->set_position(dir * 2.05f);
         m->transform()->set_localScale({0.3f, 0.3f, 0.3f});
-        GameObject* label = GameObject::Create("Label");
-        label->transform()->SetParent(m->transform(), false);
-        label->transform()->set_localPosition({0, 0.5f, 0});
-        auto* text = label->AddComponent<TextMesh>();
-        text->text = "城市 " + std::to_string(i);
-        text->fontSize = 32;
-        text->characterSize = 0.1f;
-        text->anchor = TextAnchor::LowerCenter;
+        AddLabel(m, "城市 " + std::to_string(i), 0.5f, 32);
     }
 }
 
@@ -165,14 +170,7 @@ static bool BuildModuleScene() {
         pin->AddComponent<SphereCollider>();
         pin->transform()->set_position(dir * 104);
         pin->transform()->set_localScale({9, 9, 9});
-        GameObject* label = GameObject::Create("Label");
-        label->transform()->SetParent(pin->transform(), false);
-        label->transform()->set_localPosition({0, 1, 0});
-        auto* text = label->AddComponent<TextMesh>();
-        text->text = "恐龙 " + std::to_string(i);
-        text->fontSize = 48;
-        text->characterSize = 0.1f;
-        text->anchor = TextAnchor::LowerCenter;
+        AddLabel(pin, "恐龙 " + std::to_string(i), 1, 48);
     }
 
     GameObject* canvasGo = GameObject::Create("Canvas", nullptr, true);
