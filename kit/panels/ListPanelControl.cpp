@@ -28,8 +28,6 @@ GLOBE_REGISTER(ListPanelControl, [](auto& t) {
 namespace {
 
 // Space between two tabs and between two rows until the containers get layout groups.
-constexpr float kTabSpacing = 6;
-constexpr float kRowSpacing = 8;
 
 // The navigation bar lives in the persistent scene and may be inactive, which GameObject::Find
 // does not see; it is one of the roots.
@@ -84,7 +82,6 @@ void ListPanelControl::GenerateTabByProvider() {
         tag->OnTabClick = onTagClick;
         if (!first) first = tag;
     }
-    PanelText::Stack(dynamic_cast<RectTransform*>(TagsPanel->transform()), false, kTabSpacing);
     if (first) first->OnClick();
 }
 
@@ -102,7 +99,6 @@ void ListPanelControl::GenerateListContent(const std::vector<ListContentItem>& i
         row->SetData(item.Icon, item.Label);
         row->OnClick = item.OnClick;
     }
-    PanelText::Stack(dynamic_cast<RectTransform*>(content), true, kRowSpacing);
 }
 
 void ListPanelControl::RemoveListContent() {

@@ -1,12 +1,12 @@
 #pragma once
 // What the panels do with their texts and lists alike: line breaking through the ChineseTextAjuster
-// beside a text, scrolling a list to its top, and stacking the rows or tabs of a container.
+// beside a text, and scrolling a list to its top. (Rows and tabs are laid out by the templates'
+// layout groups.)
 #include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 
-class RectTransform;
 class ScrollRect;
 class Text;
 
@@ -32,10 +32,5 @@ T* ChildComponent(Transform* root, const std::string& path) {
     GameObject* child = ChildObject(root, path);
     return child ? child->GetComponent<T>() : nullptr;
 }
-
-// Places the active children of `container` one after another from its top (vertical) or its
-// left edge (horizontal), `spacing` apart, and makes a vertical container as tall as its rows.
-// Stands in for a layout group on the container.
-void Stack(RectTransform* container, bool vertical, float spacing);
 
 }  // namespace PanelText
