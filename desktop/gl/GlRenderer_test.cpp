@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "desktop/gl/GlWindowFixture.h"
+#include "framework/text/ChineseTextAjuster.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
 #include "platform/core/Screen.h"
@@ -19,10 +20,13 @@
 #include "platform/resources/Resources.h"
 #include "platform/resources/TemplateAsset.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/MaskedListRig.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
 #include "testing/EngineFixture.h"
 
 namespace {
@@ -248,4 +252,114 @@ TEST_F(GlRendererTest, ACameraCanvasIsDrawnInItsCamerasViewBehindNearerContent) 
     EXPECT_GT(shown.b, 200) << "the canvas shows where nothing is in front";
     Pixel outside = At(kW / 2 + 110, kH / 2);
     EXPECT_LT(outside.b, 50) << "at its screen size: 200 canvas units are 200 pixels";
+}
+
+namespace {
+
+// The desktop window at 1280 x 720 with a canvas scaled from the 1920 x 1080 reference, as the app's
+// screens are: text is laid out at its font size in canvas units and drawn two thirds as large.
+class GlTextTest : public GlRendererTest {
+protected:
+    GlTextTest() {
+        drawWidth = 1280;
+        drawHeight = 720;
+    }
+    Text* MakeText(const std::string& name, Vector2 at, Vector2 size, TextAnchor alignment) {
+        if (!m_canvas) {
+            m_canvas = GameObject::Create("Canvas", nullptr, true);
+            m_canvas->AddComponent<Canvas>();
+            auto* scaler = m_canvas->AddComponent<CanvasScaler>();
+            scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+            scaler->referenceResolution = {1920, 1080};
+        }
+        GameObject* go = GameObject::Create(name, nullptr, true);
+        go->transform()->SetParent(m_canvas->transform(), false);
+        auto* rt = static_cast<RectTransform*>(go->transform());
+        rt->anchoredPosition = at;
+        rt->sizeDelta = size;
+        auto* text = go->AddComponent<Text>();
+        text->fontSize = 30;
+        text->alignment = alignment;
+        text->color = Color::white();
+        return text;
+    }
+    // The columns with ink between two screen rows [y0, y1), from the left; {-1, -1} without ink.
+    std::pair<int, int> InkColumns(int y0, int y1, int x0, int x1) const {
+        std::pair<int, int> out{-1, -1};
+        for (int y = std::max(0, y0); y < std::min(drawHeight, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(drawWidth, x1); ++x)
+                if (At(x, y).r > 96) {
+                    if (out.first < 0 || x < out.first) out.first = x;
+                    out.second = std::max(out.second, x);
+                }
+        return out;
+    }
+    // Every line of `text` is drawn in its own row where its UILineInfo puts it, from where the
+    // alignment puts a line of its layout width to that width later, within a pixel or two of the
+    // glyphs' side bearings; nothing is drawn beyond the last line.
+    void ExpectDrawnAsLaidOut(const Text& text) {
+        SCOPED_TRACE(text.gameObject()->name);
+        const auto& lines = text.GetLayoutLines();
+        const auto& infos = text.GetLines();
+        ASSERT_FALSE(lines.empty());
+        ASSERT_EQ(lines.size(), infos.size());
+        RectTransform* rt = text.rectTransform();
+        Matrix4x4 toScreen = rt->localToWorldMatrix();
+        Rect rect = rt->rect();
+        auto screen = [&](float x, float y) { return toScreen.MultiplyPoint3x4({x, y, 0}); };
+        const int left = static_cast<int>(screen(rect.xMin(), 0).x) - 20;
+        const int right = static_cast<int>(screen(rect.xMax(), 0).x) + 20;
+        int column = static_cast<int>(text.alignment) % 3;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE("line " + std::to_string(i));
+            float x = column == 0   ? rect.xMin()
+                      : column == 1 ? rect.center().x - lines[i].width * 0.5f
+                                    : rect.xMax() - lines[i].width;
+            Vector3 from = screen(x, infos[i].topY),
+                    to = screen(x + lines[i].width, infos[i].topY - infos[i].height);
+            auto [inkFrom, inkTo] =
+                InkColumns(static_cast<int>(to.y) + 1, static_cast<int>(from.y) - 1, left, right);
+            ASSERT_GE(inkFrom, 0) << "the line is drawn in its row";
+            EXPECT_NEAR(inkFrom, from.x, 3.0f) << "it starts where its layout line starts";
+            EXPECT_NEAR(inkTo, to.x, 3.0f) << "it ends where its layout line ends, hanging spaces left out";
+        }
+        float bottom = infos.back().topY - infos.back().height;
+        int below = static_cast<int>(screen(0, bottom).y) - 1;
+        EXPECT_EQ(InkColumns(below - 40, below, left, right).first, -1) << "nothing below the last line";
+    }
+
+private:
+    GameObject* m_canvas = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GlTextTest, ScaledTextDrawsTheLinesOfItsLayoutAndLeavesHangingSpacesOut) {
+    // Nine ideographs and a break space fill 300 units but for the space; the tenth goes down.
+    const std::string breaksAtSpace = "一二三四五六七八九 十一二";
+    Text* leftText = MakeText("Left", {-400, 200}, {300, 120}, TextAnchor::UpperLeft);
+    leftText->text = breaksAtSpace;
+    Text* centred = MakeText("Centre", {0, 200}, {300, 120}, TextAnchor::UpperCenter);
+    centred->text = breaksAtSpace;
+    Text* rightText = MakeText("Right", {400, 200}, {300, 120}, TextAnchor::UpperRight);
+    rightText->text = breaksAtSpace;
+    // The demo dinosaur screen's description, line-broken for the caption panel's 1440 units.
+    Text* caption = MakeText("Caption", {0, -200}, {1440, 200}, TextAnchor::UpperLeft);
+    caption->lineSpacing = 1.2f;
+    caption->text =
+        "点一点地球上的标记，看看每一种恐龙。用一根手指转动地球，用两根手指放大。 Tap a marker on the globe "
+        "to see a dinosaur. Turn the globe with one finger, zoom with two.";
+    caption->text = caption->gameObject()->AddComponent<ChineseTextAjuster>()->Fix(caption);
+    Draw();
+    KeepShot("scaled-text-lines");
+
+    for (Text* text : {leftText, centred, rightText}) {
+        const auto& lines = text->GetLayoutLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].endCharIdx, 10) << "the first line ends after the break space";
+        EXPECT_EQ(lines[1].startCharIdx, 10);
+        ExpectDrawnAsLaidOut(*text);
+    }
+    EXPECT_EQ(Utf8::Decode(caption->text).find(U"  "), std::u32string::npos) << "no gap of break spaces";
+    ExpectDrawnAsLaidOut(*caption);
 }

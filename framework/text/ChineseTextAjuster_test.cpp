@@ -58,6 +58,8 @@ TEST_F(ChineseTextAjusterTest, LineBoundariesAreFixed) {
          "我们|的~home~p- |lanet"},
         {"a word split before a full stop is hyphenated and keeps its break", "一二三四五abcdefghij.", 100,
          false, "一二三四五 |abcdefghi- |j."},
+        {"a full stop that fits but starts a line for the glued word after it widens nothing",
+         "一二三四。 abcdefg", 120, false, "一二三四|。~abcdefg"},
         {"the spaces the text came with stay unbreakable", "地球 是我们的家", 400, false, "地球~是我们的家"},
         {"a break space lets a glued Latin word move down", "hello world", 60, false, "hello~ |world"},
         {"a number-type character at a line start pulls the number run", "一二三四五六七八９９‰", 200, false,

@@ -102,9 +102,19 @@ bool TextAdjuster::FixLines(TextLines& lines) {
                 bool word = At(text, k - 1, IsAlpha) && At(text, k, IsAlpha);
                 std::u32string_view what = word ? U"- " : U" ";
                 // Past the inserted text: the break space after a hyphen must stay.
-                edit(k, what, k + static_cast<int>(what.size()));
-                changed = true;
-                goOn = n - 1;
+                const int size = static_cast<int>(what.size());
+                edit(k, what, k + size);
+                // The layout may still break between k and c, two full-width characters, when c
+                // fits on the line and only what is glued to it does not: the break stays before c
+                // and the inserted text would only widen the line, again at every visit. Take it
+                // back and leave this boundary as it is.
+                if (n < lines.Count() && lines.Start(n) == i + size &&
+                    lines.Fits(static_cast<size_t>(lines.Start(n - 1)), static_cast<size_t>(i + size + 1))) {
+                    lines.Edit(static_cast<size_t>(k), static_cast<size_t>(k + size), U"");
+                } else {
+                    changed = true;
+                    goOn = n - 1;
+                }
             }
         } else if (IsNumbersType(c)) {
             // A number moves down whole, with its unit and an opening bracket before it.

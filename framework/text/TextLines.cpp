@@ -54,6 +54,16 @@ const std::string& TextLines::Write() {
     return m_text->text;
 }
 
+bool TextLines::Fits(size_t from, size_t to) const {
+    if (m_width <= 0) return true;
+    float w = 0;
+    for (size_t k = from; k < std::min(to, m_chars.size()); ++k)
+        if (m_chars[k] != U'\r')
+            w += m_layout->Advance(m_chars[k], m_text->font.get(), m_text->fontSize, m_text->fontStyle);
+    // As the layout allows for rounding.
+    return w <= m_width + 1e-3f;
+}
+
 // Whether the text may break, or must, somewhere in (start, end).
 bool TextLines::HasBreakBetween(size_t start, size_t end) const {
     for (size_t j = start + 1; j < end; ++j)

@@ -32,6 +32,8 @@ public:
     int Count() const { return static_cast<int>(m_starts.size()); }
     // First character of a line, in code points.
     int Start(int line) const { return m_starts[static_cast<size_t>(line)]; }
+    // Whether chars[from, to) fits in one line at the widget's width (always, when it does not wrap).
+    bool Fits(size_t from, size_t to) const;
 
     // Removes the ordinary spaces of `text` at or after `from`.
     static void RemoveBreakSpaces(std::u32string& text, size_t from);
