@@ -54,8 +54,8 @@ void TextLines::Edit(size_t from, size_t to, std::u32string_view with, size_t re
         const size_t common = std::min(to - from, with.size());
         std::copy_n(m_withAdvances.begin(), common, at);
         if (with.size() > common)
-            m_advances.insert(at + static_cast<long>(common), m_withAdvances.begin() + static_cast<long>(common),
-                              m_withAdvances.end());
+            m_advances.insert(at + static_cast<long>(common),
+                              m_withAdvances.begin() + static_cast<long>(common), m_withAdvances.end());
         else
             m_advances.erase(at + static_cast<long>(common), m_advances.begin() + static_cast<long>(to));
         changedFrom = from;

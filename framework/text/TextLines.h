@@ -48,12 +48,13 @@ private:
     std::shared_ptr<TextLayout> m_layout;
     float m_width = 0;
     std::u32string m_chars;
+    size_t m_lastSpace = npos;  // of the last ordinary space
+    std::vector<int> m_starts;
+    std::vector<int> m_fresh;  // starts laid out again by the last edit
+
     // The advance of each character: font, size and style stay the same while a breaker edits, so
     // a character is measured once, not again at every layout after an edit.
     std::vector<float> m_advances;
     std::vector<float> m_withAdvances;  // of the replacement of the edit under way
     std::vector<TextLine> m_cutLines;   // of the last cut text laid out
-    size_t m_lastSpace = npos;  // of the last ordinary space
-    std::vector<int> m_starts;
-    std::vector<int> m_fresh;  // starts laid out again by the last edit
 };

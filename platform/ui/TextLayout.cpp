@@ -16,7 +16,7 @@ bool IsBreakSpace(char32_t c) {
 }  // namespace
 
 bool TextLayout::IsFullWidth(char32_t c) {
-    if (c < 0x1100) return false;  // most characters of a Latin text, at one test
+    if (c < 0x1100) return false;           // most characters of a Latin text, at one test
     return (c >= 0x1100 && c <= 0x115F) ||  // hangul leading jamo
            (c >= 0x2E80 && c <= 0x303E) ||  // CJK radicals, ideographic description, CJK punctuation
            (c >= 0x3040 && c <= 0x33FF) ||  // kana, bopomofo, hangul jamo, enclosed and compatibility
@@ -109,7 +109,8 @@ std::vector<TextLine> TextLayout::BreakLines(std::u32string_view text, float max
 
 void TextLayout::BreakLines(std::u32string_view text, const float* advances, float maxWidth,
                             std::vector<TextLine>& lines) {
-    BreakLinesBy(text, maxWidth, [advances](size_t k) { return advances[k]; }, lines);
+    BreakLinesBy(
+        text, maxWidth, [advances](size_t k) { return advances[k]; }, lines);
 }
 
 std::shared_ptr<TextLayout> TextLayout::Current() {
