@@ -374,11 +374,12 @@ TEST_F(ARDataDownloaderUITest, TheCloseButtonAndTheBackKeyLeaveAtAnyPointBeforeT
         std::vector<std::string> left;
         auto clean = [&] {
             left.clear();
-            for (const auto& e : fs::directory_iterator(dataDir)) left.push_back(e.path().filename().string());
+            for (const auto& e : fs::directory_iterator(dataDir))
+                left.push_back(e.path().filename().string());
             return left == std::vector<std::string>{"globe.conf"};
         };
-        EXPECT_TRUE(RunUntil(clean, 5)) << "no edition folder, no package file; left: "
-                                        << ::testing::PrintToString(left);
+        EXPECT_TRUE(RunUntil(clean, 5))
+            << "no edition folder, no package file; left: " << ::testing::PrintToString(left);
     }
 }
 
