@@ -10,15 +10,35 @@ void TextLines::Reset(std::u32string chars) {
     m_lastSpace = m_chars.rfind(U' ');
     m_layout = TextLayout::Current();
     m_width = m_text->WrapWidth();
+    m_advances.clear();
+    AppendAdvances(m_chars, m_advances);
+    m_cutLines.clear();
+    TextLayout::BreakLines(m_chars, m_advances.data(), m_width, m_cutLines);
     m_starts.clear();
-    for (const TextLine& line :
-         m_layout->BreakLines(m_chars, m_width, m_text->font.get(), m_text->fontSize, m_text->fontStyle))
-        m_starts.push_back(line.startCharIdx);
+    for (const TextLine& line : m_cutLines) m_starts.push_back(line.startCharIdx);
+}
+
+void TextLines::AppendAdvances(std::u32string_view chars, std::vector<float>& to) const {
+    const Font* font = m_text->font.get();
+    for (char32_t c : chars) to.push_back(m_layout->Advance(c, font, m_text->fontSize, m_text->fontStyle));
 }
 
 void TextLines::RemoveBreakSpaces(std::u32string& text, size_t from) {
     if (from >= text.size()) return;
     text.erase(std::remove(text.begin() + static_cast<long>(from), text.end(), U' '), text.end());
+}
+
+void TextLines::EraseBreakSpaces(size_t from) {
+    size_t out = from;
+    for (size_t i = from; i < m_chars.size(); ++i) {
+        if (m_chars[i] == U' ') continue;
+        m_chars[out] = m_chars[i];
+        m_advances[out] = m_advances[i];
+        ++out;
+    }
+    if (out >= m_chars.size()) return;
+    m_chars.resize(out);
+    m_advances.resize(out);
 }
 
 void TextLines::Edit(size_t from, size_t to, std::u32string_view with, size_t removeSpacesFrom) {
@@ -28,6 +48,16 @@ void TextLines::Edit(size_t from, size_t to, std::u32string_view with, size_t re
     if (to > from || !with.empty()) {
         bool lastReplaced = m_lastSpace != npos && m_lastSpace >= from && m_lastSpace < to;
         m_chars.replace(from, to - from, with);
+        m_withAdvances.clear();
+        AppendAdvances(with, m_withAdvances);
+        const auto at = m_advances.begin() + static_cast<long>(from);
+        const size_t common = std::min(to - from, with.size());
+        std::copy_n(m_withAdvances.begin(), common, at);
+        if (with.size() > common)
+            m_advances.insert(at + static_cast<long>(common),
+                              m_withAdvances.begin() + static_cast<long>(common), m_withAdvances.end());
+        else
+            m_advances.erase(at + static_cast<long>(common), m_advances.begin() + static_cast<long>(to));
         changedFrom = from;
         unchangedTail = m_chars.size() - from - with.size();
         if (m_lastSpace != npos && m_lastSpace >= to)
@@ -43,7 +73,7 @@ void TextLines::Edit(size_t from, size_t to, std::u32string_view with, size_t re
         size_t first = m_chars.find(U' ', removeSpacesFrom);
         unchangedTail = std::min(unchangedTail, m_chars.size() - m_lastSpace - 1);
         changedFrom = std::min(changedFrom, first);
-        RemoveBreakSpaces(m_chars, first);
+        EraseBreakSpaces(first);
         m_lastSpace = first > 0 ? m_chars.rfind(U' ', first - 1) : npos;
     }
     if (changedFrom != npos) LayOutFrom(oldSize, changedFrom, unchangedTail);
@@ -98,14 +128,13 @@ void TextLines::LayOutFrom(size_t oldSize, size_t changedFrom, size_t unchangedT
 
     // Cut texts, each from the last start the one before found: every start of a cut text is a
     // start of the whole text, since the layout decides a start from the characters before it.
-    const Font* font = m_text->font.get();
     m_fresh.clear();
     for (;;) {
         size_t end = std::min(chars.size(), from + window);
-        std::vector<TextLine> lines =
-            m_layout->BreakLines(std::u32string_view(chars).substr(from, end - from), m_width, font,
-                                 m_text->fontSize, m_text->fontStyle);
-        for (const TextLine& line : lines) {
+        m_cutLines.clear();
+        TextLayout::BreakLines(std::u32string_view(chars).substr(from, end - from), m_advances.data() + from,
+                               m_width, m_cutLines);
+        for (const TextLine& line : m_cutLines) {
             size_t s = from + static_cast<size_t>(line.startCharIdx);
             if (!m_fresh.empty() && static_cast<size_t>(m_fresh.back()) >= s) continue;
             if (s >= sameFrom) {

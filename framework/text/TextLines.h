@@ -41,6 +41,10 @@ public:
 private:
     bool HasBreakBetween(size_t start, size_t end) const;
     void LayOutFrom(size_t oldSize, size_t changedFrom, size_t unchangedTail);
+    // Advances of `chars` at the widget's font, size and style, appended to `to`.
+    void AppendAdvances(std::u32string_view chars, std::vector<float>& to) const;
+    // RemoveBreakSpaces on the characters and their advances.
+    void EraseBreakSpaces(size_t from);
 
     Text* m_text;
     std::shared_ptr<TextLayout> m_layout;
@@ -49,4 +53,10 @@ private:
     size_t m_lastSpace = npos;  // of the last ordinary space
     std::vector<int> m_starts;
     std::vector<int> m_fresh;  // starts laid out again by the last edit
+
+    // The advance of each character: font, size and style stay the same while a breaker edits, so
+    // a character is measured once, not again at every layout after an edit.
+    std::vector<float> m_advances;
+    std::vector<float> m_withAdvances;  // of the replacement of the edit under way
+    std::vector<TextLine> m_cutLines;   // of the last cut text laid out
 };

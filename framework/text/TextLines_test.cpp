@@ -53,3 +53,34 @@ TEST_F(TextLinesTest, LayingOutFromTheChangeGivesTheLinesOfAWholeLayout) {
         EXPECT_EQ(text->lineCount(), lines.Count());
     }
 }
+
+// The advances kept beside the characters follow every kind of edit: a stretch replaced by a
+// shorter and by a longer one of other widths, and break spaces removed from a point on.
+TEST_F(TextLinesTest, TheKeptAdvancesFollowTheEditedCharacters) {
+    Text* text = MakeTextObject(100, 20);  // full-width 20, letters 10, spaces and brackets 6
+    std::u32string chars = U"地球地球地球地球地球地球";
+    TextLines lines(text);
+    lines.Reset(chars);
+    auto expectWholeLayout = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(lines.Chars(), chars);
+        std::vector<TextLine> whole = TextLayout::Current()->BreakLines(chars, 100, nullptr, 20);
+        ASSERT_EQ(lines.Count(), static_cast<int>(whole.size()));
+        for (int i = 0; i < lines.Count(); ++i)
+            EXPECT_EQ(lines.Start(i), whole[static_cast<size_t>(i)].startCharIdx) << "line " << i;
+    };
+    expectWholeLayout("reset");
+    lines.Edit(1, 6, U"ab");  // five wide characters become two narrow ones
+    chars.replace(1, 5, U"ab");
+    expectWholeLayout("shorter and narrower");
+    lines.Edit(2, 3, U"地球 地球 (x)");  // one narrow character becomes wide ones and spaces
+    chars.replace(2, 1, U"地球 地球 (x)");
+    expectWholeLayout("longer and wider");
+    lines.Edit(0, 0, U" ", 3);  // the spaces after the inserted one go, their advances with them
+    chars.insert(0, U" ");
+    TextLines::RemoveBreakSpaces(chars, 3);
+    expectWholeLayout("spaces removed");
+    lines.Edit(4, 6, U"");
+    chars.erase(4, 2);
+    expectWholeLayout("erased");
+}

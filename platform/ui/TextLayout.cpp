@@ -16,6 +16,7 @@ bool IsBreakSpace(char32_t c) {
 }  // namespace
 
 bool TextLayout::IsFullWidth(char32_t c) {
+    if (c < 0x1100) return false;           // most characters of a Latin text, at one test
     return (c >= 0x1100 && c <= 0x115F) ||  // hangul leading jamo
            (c >= 0x2E80 && c <= 0x303E) ||  // CJK radicals, ideographic description, CJK punctuation
            (c >= 0x3040 && c <= 0x33FF) ||  // kana, bopomofo, hangul jamo, enclosed and compatibility
@@ -38,10 +39,13 @@ bool TextLayout::CanBreakBefore(std::u32string_view text, size_t i) {
     return IsBreakSpace(prev) || IsFullWidth(prev) || IsFullWidth(cur);
 }
 
-std::vector<TextLine> TextLayout::BreakLines(std::u32string_view text, float maxWidth, const Font* font,
-                                             int size, FontStyle style) const {
-    std::vector<TextLine> lines;
-    if (text.empty()) return lines;
+namespace {
+
+// The breaking rule, with `advanceOf(k)` the advance of text[k].
+template <class AdvanceOf>
+void BreakLinesBy(std::u32string_view text, float maxWidth, const AdvanceOf& advanceOf,
+                  std::vector<TextLine>& lines) {
+    if (text.empty()) return;
     const bool wrap = maxWidth > 0;
     // Float sums of advances: allow for rounding when a line fits exactly.
     const float limit = maxWidth + 1e-3f;
@@ -55,7 +59,7 @@ std::vector<TextLine> TextLayout::BreakLines(std::u32string_view text, float max
         float w = 0, v = 0;
         for (size_t k = from; k < to; ++k) {
             if (text[k] == U'\r') continue;
-            w += Advance(text[k], font, size, style);
+            w += advanceOf(k);
             if (!IsBreakSpace(text[k])) v = w;
         }
         if (visible) *visible = v;
@@ -77,12 +81,12 @@ std::vector<TextLine> TextLayout::BreakLines(std::u32string_view text, float max
             continue;
         }
         if (c == U'\r') continue;
-        float a = Advance(c, font, size, style);
+        float a = advanceOf(i);
         if (IsBreakSpace(c)) {
             x += a;
             continue;
         }
-        if (i > start && CanBreakBefore(text, i)) lastBreak = i;
+        if (i > start && TextLayout::CanBreakBefore(text, i)) lastBreak = i;
         while (wrap && i > start && x + a > limit) {
             size_t at = lastBreak > start ? lastBreak : i;
             endLine(at, at);
@@ -91,7 +95,22 @@ std::vector<TextLine> TextLayout::BreakLines(std::u32string_view text, float max
         x += a;
     }
     endLine(text.size(), text.size());
+}
+
+}  // namespace
+
+std::vector<TextLine> TextLayout::BreakLines(std::u32string_view text, float maxWidth, const Font* font,
+                                             int size, FontStyle style) const {
+    std::vector<TextLine> lines;
+    BreakLinesBy(
+        text, maxWidth, [&](size_t k) { return Advance(text[k], font, size, style); }, lines);
     return lines;
+}
+
+void TextLayout::BreakLines(std::u32string_view text, const float* advances, float maxWidth,
+                            std::vector<TextLine>& lines) {
+    BreakLinesBy(
+        text, maxWidth, [advances](size_t k) { return advances[k]; }, lines);
 }
 
 std::shared_ptr<TextLayout> TextLayout::Current() {

@@ -43,6 +43,11 @@ public:
     virtual std::vector<TextLine> BreakLines(std::u32string_view text, float maxWidth, const Font* font,
                                              int size, FontStyle style = FontStyle::Normal) const;
 
+    // The rule above on advances known beforehand, advances[k] being that of text[k]: the lines
+    // are appended to `lines`. BreakLines is this on the advances of the font.
+    static void BreakLines(std::u32string_view text, const float* advances, float maxWidth,
+                           std::vector<TextLine>& lines);
+
     static float LineHeight(int size, float lineSpacing) { return size * kLineHeightFactor * lineSpacing; }
 
     // Full-width characters: the ones a line may break before and after.
