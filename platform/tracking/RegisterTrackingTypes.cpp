@@ -18,7 +18,8 @@ namespace {
 
 bool ParseStatus(const std::string& word, int& out) {
     double n;
-    if (!ScenarioRunner::ParseNumber(word, n) || n != std::floor(n) || !IsTrackableStatus(static_cast<int>(n)))
+    if (!ScenarioRunner::ParseNumber(word, n) || n != std::floor(n) ||
+        !IsTrackableStatus(static_cast<int>(n)))
         return false;
     out = static_cast<int>(n);
     return true;
@@ -56,7 +57,8 @@ std::string ExpectTracking(ScenarioRunner&, const std::vector<std::string>& a) {
     if (a[1] == "found") return IsFoundStatus(status) ? "" : is + ", not found";
     if (a[1] == "lost") return IsFoundStatus(status) ? is + ", not lost" : "";
     int expected;
-    if (!ParseStatus(a[1], expected)) return "expected found, lost or a target state from -1 to 5, got '" + a[1] + "'";
+    if (!ParseStatus(a[1], expected))
+        return "expected found, lost or a target state from -1 to 5, got '" + a[1] + "'";
     return status == expected ? "" : is + ", not " + a[1];
 }
 

@@ -27,7 +27,9 @@ bool IsFoundStatus(int status) {
            status == static_cast<int>(TrackableStatus::ExtendedTracked);
 }
 
-bool IsTrackableStatus(int status) { return status >= -1 && status <= 5; }
+bool IsTrackableStatus(int status) {
+    return status >= -1 && status <= 5;
+}
 
 // ---- TrackableBehaviour
 
@@ -49,7 +51,9 @@ void TrackableBehaviour::UnregisterTrackableEventHandler(int id) {
     std::erase_if(m_handlers, [id](const auto& h) { return h.first == id; });
 }
 
-size_t TrackableBehaviour::HandlerCount() const { return m_handlers.size(); }
+size_t TrackableBehaviour::HandlerCount() const {
+    return m_handlers.size();
+}
 
 void TrackableBehaviour::ChangeStatus(int newStatus) {
     int previous = m_status;
@@ -60,7 +64,8 @@ void TrackableBehaviour::ChangeStatus(int newStatus) {
     for (const auto& h : m_handlers) ids.push_back(h.first);
     for (int id : ids) {
         if (!self) return;
-        auto it = std::find_if(m_handlers.begin(), m_handlers.end(), [id](const auto& h) { return h.first == id; });
+        auto it =
+            std::find_if(m_handlers.begin(), m_handlers.end(), [id](const auto& h) { return h.first == id; });
         if (it == m_handlers.end()) continue;
         Handler fn = it->second;
         fn(previous, newStatus);
@@ -84,8 +89,10 @@ bool DataSet::Load(const std::string& nameOrXmlPath) {
     std::string xmlPath;
     if (fs::path(nameOrXmlPath).is_absolute()) {
         xmlPath = nameOrXmlPath;
-    } else if (TrackingDataset::IsTargetName(nameOrXmlPath) && nameOrXmlPath.find("..") == std::string::npos) {
-        xmlPath = (fs::path(Application::streamingAssetsPath()) / "TrackingData" / (nameOrXmlPath + ".xml")).string();
+    } else if (TrackingDataset::IsTargetName(nameOrXmlPath) &&
+               nameOrXmlPath.find("..") == std::string::npos) {
+        xmlPath = (fs::path(Application::streamingAssetsPath()) / "TrackingData" / (nameOrXmlPath + ".xml"))
+                      .string();
     } else {
         return refuse("neither a dataset name nor an absolute path");
     }
@@ -160,7 +167,9 @@ bool ObjectTracker::Start() {
     return true;
 }
 
-void ObjectTracker::Stop() { m_running = false; }
+void ObjectTracker::Stop() {
+    m_running = false;
+}
 
 // ---- StateManager
 
@@ -177,9 +186,11 @@ TrackableBehaviour* StateManager::Find(const std::string& targetName) const {
     return nullptr;
 }
 
-void StateManager::DestroyTrackableBehavioursForTrackable(TrackableBehaviour* behaviour, bool destroyGameObject) {
+void StateManager::DestroyTrackableBehavioursForTrackable(TrackableBehaviour* behaviour,
+                                                          bool destroyGameObject) {
     if (!behaviour) return;
-    std::erase_if(m_behaviours, [behaviour](const Ref<TrackableBehaviour>& b) { return !b || b == behaviour; });
+    std::erase_if(m_behaviours,
+                  [behaviour](const Ref<TrackableBehaviour>& b) { return !b || b == behaviour; });
     if (destroyGameObject)
         Object::Destroy(behaviour->gameObject());
     else
@@ -196,7 +207,9 @@ bool CameraDevice::SetFocusMode(FocusMode mode) {
 
 // ---- TrackingBehaviour
 
-TrackingBehaviour* TrackingBehaviour::Instance() { return Engine::Current().Slots().Get<TrackingBehaviour>(); }
+TrackingBehaviour* TrackingBehaviour::Instance() {
+    return Engine::Current().Slots().Get<TrackingBehaviour>();
+}
 
 void TrackingBehaviour::Awake() {
     auto& slots = Engine::Current().Slots();
@@ -237,7 +250,9 @@ TrackerManager& TrackerManager::Instance() {
 TrackerManager::TrackerManager() : m_recogniser(std::make_unique<ScriptedRecogniser>()) {}
 TrackerManager::~TrackerManager() = default;
 
-void TrackerManager::InitRuntime() { m_initialized = true; }
+void TrackerManager::InitRuntime() {
+    m_initialized = true;
+}
 
 int TrackerManager::RegisterStartedCallback(std::function<void()> fn) {
     int id = m_nextId++;
@@ -264,7 +279,8 @@ void TrackerManager::SetPaused(bool paused) {
     m_paused = paused;
     auto callbacks = m_pauseCallbacks;
     for (auto& [id, fn] : callbacks)
-        if (std::any_of(m_pauseCallbacks.begin(), m_pauseCallbacks.end(), [id](const auto& c) { return c.first == id; }))
+        if (std::any_of(m_pauseCallbacks.begin(), m_pauseCallbacks.end(),
+                        [id](const auto& c) { return c.first == id; }))
             fn(paused);
 }
 
@@ -304,8 +320,10 @@ void TrackerManager::Step() {
     std::vector<TargetObservation> seen = m_recogniser->Recognise(m_frame, names);
     if (seen.empty()) return;
     Transform* camera = nullptr;
-    if (GameObject* ar = GameObject::Find("ARCamera")) camera = ar->transform();
-    else if (Camera* c = Camera::main()) camera = c->transform();
+    if (GameObject* ar = GameObject::Find("ARCamera"))
+        camera = ar->transform();
+    else if (Camera* c = Camera::main())
+        camera = c->transform();
     for (const TargetObservation& o : seen) {
         if (!IsTrackableStatus(o.state)) continue;
         TrackableBehaviour* b = m_state.Find(o.target);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/render/Camera.h"
+#include "platform/scenario/ScenarioRunner.h"
 #include "testing/EngineFixture.h"
 #include "testing/TestFiles.h"
 #include "tools/globe-content/DatasetWriter.h"
@@ -26,9 +28,9 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         std::string error;
-        ASSERT_TRUE(DatasetWriter::Write(temp.path, "app",
-                                         {DatasetWriter::MakeTarget("Earth_Front"), DatasetWriter::MakeTarget("Earth_Back")},
-                                         error))
+        ASSERT_TRUE(DatasetWriter::Write(
+            temp.path, "app",
+            {DatasetWriter::MakeTarget("Earth_Front"), DatasetWriter::MakeTarget("Earth_Back")}, error))
             << error;
         xml = (fs::path(temp.path) / "app.xml").string();
     }
@@ -52,7 +54,9 @@ protected:
 
     TrackerManager& sdk() { return TrackerManager::Instance(); }
     TrackableBehaviour* Target(const std::string& name) { return sdk().GetStateManager().Find(name); }
-    void Script(const std::string& name, TrackableStatus s) { sdk().scripted()->SetState(name, static_cast<int>(s)); }
+    void Script(const std::string& name, TrackableStatus s) {
+        sdk().scripted()->SetState(name, static_cast<int>(s));
+    }
 
     TempDir temp;
     std::string xml;
@@ -246,6 +250,40 @@ TEST_F(TrackingSdkTest, TheFirstTargetKeyFindsAndLosesTheFirstTarget) {
     ASSERT_TRUE(sdk().ScriptFirstTarget(false));
     StepFrames(1);
     EXPECT_EQ(Target("Earth_Front")->CurrentStatus(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrackingSdkTest, TheTrackVerbsGoThroughTheRecogniser) {
+    StartWithDataset();
+    std::ostringstream out;
+    ScenarioRunner runner(
+        *engine, [this] { StepFrames(1); }, out);
+    std::string error;
+    ASSERT_TRUE(
+        runner.Load("expect tracking Earth_Front -1\n"
+                    "track found Earth_Front\n"
+                    "expect tracking Earth_Front 3\n"
+                    "expect tracking Earth_Front found\n"
+                    "track state Earth_Back 2\n"
+                    "expect tracking Earth_Back found\n"
+                    "track state Earth_Back 5\n"
+                    "expect tracking Earth_Back lost\n"
+                    "track lost Earth_Front\n"
+                    "expect tracking Earth_Front -1\n",
+                    "track.txt", error))
+        << error;
+    EXPECT_TRUE(runner.Run(error)) << error;
+
+    for (const char* bad : {"track found Nowhere\n", "track state Earth_Front 6\n",
+                            "expect tracking Earth_Front 3\n", "expect tracking Earth_Front sideways\n"}) {
+        ScenarioRunner failing(
+            *engine, [this] { StepFrames(1); }, out);
+        ASSERT_TRUE(failing.Load(bad, "bad.txt", error)) << error;
+        EXPECT_FALSE(failing.Run(error)) << bad;
+    }
 }
 
 }  // namespace

@@ -3,4 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-struct CameraFrame { int width = 0, height = 0; std::vector<uint8_t> rgba; double time = 0; };
+struct CameraFrame {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    double time = 0;
+};
