@@ -17,9 +17,10 @@ void BM_DatasetLoad(benchmark::State& state) {
     auto engine = MakeBenchEngine();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "globe-bench-tracking";
     std::string error;
-    if (!DatasetWriter::Write(dir.string(), "app",
-                              {DatasetWriter::MakeTarget("Earth_Front", 64), DatasetWriter::MakeTarget("Earth_Back", 64)},
-                              error)) {
+    if (!DatasetWriter::Write(
+            dir.string(), "app",
+            {DatasetWriter::MakeTarget("Earth_Front", 64), DatasetWriter::MakeTarget("Earth_Back", 64)},
+            error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -35,7 +36,8 @@ void BM_DatasetLoad(benchmark::State& state) {
         tracker.Stop();
         tracker.ActivateDataSet(set);
         tracker.Start();
-        for (TrackableBehaviour* target : sdk.GetStateManager().GetTrackableBehaviours()) target->SetWidth(142.5f);
+        for (TrackableBehaviour* target : sdk.GetStateManager().GetTrackableBehaviours())
+            target->SetWidth(142.5f);
         benchmark::DoNotOptimize(set);
         state.PauseTiming();
         tracker.DestroyDataSet(set);

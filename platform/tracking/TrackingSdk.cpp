@@ -21,6 +21,31 @@ GLOBE_REGISTER(TrackingBehaviour, [](ComponentTypeBuilder<TrackingBehaviour>& b)
     b.Field("delayedInitialization", &TrackingBehaviour::delayedInitialization);
 });
 
+namespace {
+
+int IdOf(const auto& entry) {
+    if constexpr (requires { entry.id; })
+        return entry.id;
+    else
+        return entry.first;
+}
+
+// Calls `call` with each entry of `list` registered when the walk begins, skipping those a call
+// removed; `call` copies what it runs before running it (a call may add entries) and answers false
+// to stop the walk.
+template <class List, class Call>
+void CallStillRegistered(List& list, Call call) {
+    std::vector<int> ids;
+    for (const auto& entry : list) ids.push_back(IdOf(entry));
+    for (int id : ids) {
+        auto it =
+            std::find_if(list.begin(), list.end(), [id](const auto& entry) { return IdOf(entry) == id; });
+        if (it != list.end() && !call(*it)) return;
+    }
+}
+
+}  // namespace
+
 bool IsFoundStatus(int status) {
     return status == static_cast<int>(TrackableStatus::Detected) ||
            status == static_cast<int>(TrackableStatus::Tracked) ||
@@ -59,17 +84,13 @@ void TrackableBehaviour::ChangeStatus(int newStatus) {
     int previous = m_status;
     m_status = newStatus;
     Ref<TrackableBehaviour> self(this);
-    // A handler may unregister others, or destroy this target: walk a copy of the ids.
-    std::vector<int> ids;
-    for (const auto& h : m_handlers) ids.push_back(h.first);
-    for (int id : ids) {
-        if (!self) return;
-        auto it =
-            std::find_if(m_handlers.begin(), m_handlers.end(), [id](const auto& h) { return h.first == id; });
-        if (it == m_handlers.end()) continue;
-        Handler fn = it->second;
+    // A handler may unregister others, or destroy this target.
+    CallStillRegistered(m_handlers, [&](const auto& entry) {
+        if (!self) return false;
+        Handler fn = entry.second;
         fn(previous, newStatus);
-    }
+        return true;
+    });
 }
 
 void TrackableBehaviour::Setup(const TrackingTarget& target, DataSet* owner) {
@@ -106,22 +127,24 @@ bool DataSet::Load(const std::string& nameOrXmlPath) {
 
 // ---- ObjectTracker
 
+bool ObjectTracker::Owns(const DataSet* set) const {
+    return std::any_of(m_sets.begin(), m_sets.end(), [set](const auto& s) { return s.get() == set; });
+}
+
 DataSet* ObjectTracker::CreateDataSet() {
     m_sets.push_back(std::make_unique<DataSet>());
     return m_sets.back().get();
 }
 
 bool ObjectTracker::DestroyDataSet(DataSet* set) {
-    auto it = std::find_if(m_sets.begin(), m_sets.end(), [set](const auto& s) { return s.get() == set; });
-    if (it == m_sets.end()) return false;
+    if (!Owns(set)) return false;
     if (set->m_active) DeactivateDataSet(set);
-    m_sets.erase(it);
+    std::erase_if(m_sets, [set](const auto& s) { return s.get() == set; });
     return true;
 }
 
 bool ObjectTracker::ActivateDataSet(DataSet* set) {
-    auto owned = std::find_if(m_sets.begin(), m_sets.end(), [set](const auto& s) { return s.get() == set; });
-    if (owned == m_sets.end()) return false;
+    if (!Owns(set)) return false;
     if (!set->m_loaded) {
         Debug::LogWarning("Tracking: a dataset that is not loaded cannot be activated");
         return false;
@@ -277,11 +300,11 @@ void TrackerManager::UnregisterOnPauseCallback(int id) {
 void TrackerManager::SetPaused(bool paused) {
     if (paused == m_paused) return;
     m_paused = paused;
-    auto callbacks = m_pauseCallbacks;
-    for (auto& [id, fn] : callbacks)
-        if (std::any_of(m_pauseCallbacks.begin(), m_pauseCallbacks.end(),
-                        [id](const auto& c) { return c.first == id; }))
-            fn(paused);
+    CallStillRegistered(m_pauseCallbacks, [paused](const auto& entry) {
+        auto fn = entry.second;
+        fn(paused);
+        return true;
+    });
 }
 
 std::string TrackerManager::RemoveAutoAttachHandler() {
@@ -301,17 +324,13 @@ void TrackerManager::Step() {
         for (Callback& c : m_started_callbacks) c.due = true;
     m_started = running;
     if (m_started) {
-        std::vector<int> due;
-        for (Callback& c : m_started_callbacks)
-            if (c.due) due.push_back(c.id);
-        for (int id : due) {
-            auto it = std::find_if(m_started_callbacks.begin(), m_started_callbacks.end(),
-                                   [id](const Callback& c) { return c.id == id; });
-            if (it == m_started_callbacks.end() || !it->due) continue;
-            it->due = false;
-            std::function<void()> fn = it->fn;
+        CallStillRegistered(m_started_callbacks, [](Callback& c) {
+            if (!c.due) return true;
+            c.due = false;
+            std::function<void()> fn = c.fn;
             fn();
-        }
+            return true;
+        });
     }
     if (!m_started || m_paused || !m_tracker.IsActive()) return;
 

@@ -108,6 +108,7 @@ public:
     bool IsActive() const { return m_running; }
 
 private:
+    bool Owns(const DataSet* set) const;
     std::vector<std::unique_ptr<DataSet>> m_sets;
     bool m_running = false;
 };
