@@ -1,6 +1,8 @@
 #include "desktop/SdlInput.h"
 
+#include "platform/core/Engine.h"
 #include "platform/input/InputDevice.h"
+#include "platform/tracking/TrackingSdk.h"
 
 void SdlInput::SetSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
     m_windowWidth = windowWidth > 0 ? windowWidth : 1;
@@ -140,6 +142,9 @@ bool SdlInput::Handle(const SDL_Event& e) {
             bool down = e.type == SDL_KEYDOWN;
             if (sym == SDLK_LCTRL || sym == SDLK_RCTRL) m_ctrl = down;
             if (down && e.key.repeat) return true;
+            // F5 / F6: the first target of the active dataset found / lost, as a camera would see it.
+            if (down && (sym == SDLK_F5 || sym == SDLK_F6) && Engine::HasCurrent())
+                TrackerManager::Instance().ScriptFirstTarget(sym == SDLK_F5);
             KeyCode key = KeyCodeFromSdl(sym);
             if (key != KeyCode::None) input.Key(key, down);
             return true;
