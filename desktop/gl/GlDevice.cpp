@@ -472,6 +472,11 @@ void GlDevice::DrawList(const ::DrawList& list, const GlDrawState& state, const 
     glBindVertexArray(0);
 }
 
+void GlDevice::Upload(const TextureRef& texture) {
+    bool coverage = false;
+    TextureFor(texture, nullptr, coverage);
+}
+
 void GlDevice::DrawMesh(const std::shared_ptr<const Mesh>& mesh, int submesh, const TextureRef& texture,
                         const GlDrawState& state) {
     if (!mesh || mesh->vertices.empty()) return;
