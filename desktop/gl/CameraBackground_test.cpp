@@ -11,6 +11,12 @@
 #include "platform/core/render/MeshFilter.h"
 #include "platform/core/render/MeshRenderer.h"
 #include "platform/tracking/camera/CameraFeed.h"
+#include "platform/tracking/camera/FolderFrameReader.h"
+#include "testing/TestFiles.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -147,4 +153,42 @@ TEST_F(CameraBackgroundTest, ANewPictureOfTheSameSizeIsUpdatedInPlace) {
     Pixel left = At(10, drawHeight / 2);
     EXPECT_GT(left.b, 200);
     EXPECT_LT(left.r, 40);
+}
+
+// The whole way: a folder of picture files as the run's camera, read on the worker thread, behind a
+// lit globe. The picture is xplanet's day map of the earth when xplanet-images is there (a 2:1
+// picture, cut at the sides on this 16:9 view), else a copy of this test's own red and blue one.
+TEST_F(CameraBackgroundTest, AFolderOfPicturesIsTheCameraBehindTheGlobe) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(dataDir) / "camera-pictures";
+    fs::create_directories(folder);
+    const fs::path earth = "/usr/share/xplanet/images/earth.jpg";
+    bool real = fs::exists(earth);
+    if (real) {
+        fs::copy_file(earth, folder / "1.jpg");
+    } else {
+        WriteFile(folder / "1.ppm", "P6 2 1 255\n" + std::string("\xff\x00\x00\x00\x00\xff", 6));
+    }
+    std::string error;
+    ASSERT_TRUE(CameraFeed::Use(folder.string(), error)) << error;
+    CameraBackground* background = MakeArCamera();
+    auto* globe = GameObject::Create("globe");
+    globe->transform()->set_localScale({3, 3, 3});
+    globe->AddComponent<MeshFilter>()->mesh = Mesh::CreateSphere(48);
+    auto white = Material::Create("Unlit/Color");
+    white->color = Color(0.9f, 0.9f, 0.2f, 1);
+    globe->AddComponent<MeshRenderer>()->set_sharedMaterial(white);
+    for (int i = 0; i < 500 && !background->texture(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        StepFrames(1);
+    }
+    ASSERT_TRUE(background->texture()) << "no picture from the folder";
+    Draw();
+    KeepShot("camera-folder");
+    Pixel centre = At(drawWidth / 2, drawHeight / 2);
+    EXPECT_GT(centre.r, 200) << "the globe in front";
+    EXPECT_GT(centre.g, 200);
+    EXPECT_LT(centre.b, 80);
+    Pixel corner = At(4, 4);
+    EXPECT_FALSE(corner.r < 30 && corner.g < 30 && corner.b < 30) << "a picture, not the idle background";
 }
