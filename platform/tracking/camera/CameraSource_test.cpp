@@ -11,10 +11,12 @@
 #include <unistd.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/videoio.hpp>
 #include <thread>
 
 #include "platform/tracking/camera/CameraFeed.h"
 #include "platform/tracking/camera/FolderFrameReader.h"
+#include "platform/tracking/camera/VideoFrameReader.h"
 
 namespace fs = std::filesystem;
 
@@ -210,4 +212,31 @@ TEST(CameraFeedTest, ASourceThatDoesNotOpenLeavesNoneInUse) {
     CameraFeed::Use(nullptr);
     EXPECT_EQ(CameraFeed::Current().description(), "none");
     EXPECT_GT(CameraFeed::generation(), before);
+}
+
+TEST(VideoFrameReaderTest, AVideoFileIsReadAtItsRateAndEndsAtItsEnd) {
+    PictureFolder folder;
+    std::string path = (folder.path / "clip.avi").string();
+    {
+        cv::VideoWriter writer(path, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25, cv::Size(64, 48));
+        if (!writer.isOpened()) GTEST_SKIP() << "this OpenCV writes no MJPG video";
+        for (int i = 0; i < 4; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar(0, 0, 60 * i)));
+    }
+    auto reader = VideoFrameReader::OpenFile(path);
+    ASSERT_TRUE(reader);
+    EXPECT_NEAR(reader->interval(), 0.04, 1e-6);
+    CameraFrame f;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(reader->Read(f)) << i;
+        EXPECT_EQ(f.width, 64);
+        EXPECT_EQ(f.height, 48);
+        EXPECT_NEAR(Red(f), 60 * i, 8) << "JPEG keeps the colour near";
+        EXPECT_NEAR(f.time, i * 0.04, 1e-6);
+    }
+    EXPECT_FALSE(reader->Read(f));
+    // As a run's source it ends, and says so.
+    std::string error;
+    auto source = CameraFeed::OpenSource(path, error);
+    ASSERT_TRUE(source) << error;
+    EXPECT_TRUE(WaitFor([&] { return source->ended(); }, 5));
 }
