@@ -58,11 +58,14 @@ TEST_F(HeadlessCameraTest, CameraNoneRuns) {
 }
 
 TEST_F(HeadlessCameraTest, TheCameraVerbSwitchesToAFolderAndBackToNone) {
-    WriteFile(dir / "camera.txt", "instantiate Prefabs/ARCamera\n"
-                                  "camera " + (dir / "pictures").string() + "\n"
-                                  "wait 0.5\n"
-                                  "camera none\n"
-                                  "frames 2\n");
+    WriteFile(dir / "camera.txt",
+              "instantiate Prefabs/ARCamera\n"
+              "camera " +
+                  (dir / "pictures").string() +
+                  "\n"
+                  "wait 0.5\n"
+                  "camera none\n"
+                  "frames 2\n");
     GlobeRun run = RunGlobe(DataDir() + " --camera none --script '" + (dir / "camera.txt").string() + "'");
     EXPECT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find("passed"), std::string::npos) << run.output;
@@ -74,7 +77,8 @@ TEST_F(HeadlessCameraTest, ACameraThatDoesNotOpenFailsTheStepAndAnOptionThatDoes
     EXPECT_EQ(run.code, 1) << run.output;
     EXPECT_NE(run.output.find("no camera, folder or video at"), std::string::npos) << run.output;
 
-    GlobeRun option = RunGlobe(DataDir() + " --verbose --camera '" + (dir / "missing").string() + "' --frames 3");
+    GlobeRun option =
+        RunGlobe(DataDir() + " --verbose --camera '" + (dir / "missing").string() + "' --frames 3");
     EXPECT_EQ(option.code, 0) << option.output;
     EXPECT_NE(option.output.find("running without a camera"), std::string::npos) << option.output;
 }

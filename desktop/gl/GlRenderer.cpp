@@ -48,7 +48,8 @@ std::vector<GlLight> DirectionalLights() {
 
 // The camera picture over the whole viewport, in clip space, before anything else of the pass: it
 // neither tests nor writes depth, so the 3D content drawn after it always lies in front.
-void DrawCameraBackground(GlDevice& device, const Camera& camera, const PixelRect& viewport, ::DrawList& stream) {
+void DrawCameraBackground(GlDevice& device, const Camera& camera, const PixelRect& viewport,
+                          ::DrawList& stream) {
     auto* background = camera.gameObject()->GetComponent<CameraBackground>();
     if (!background || !background->isActiveAndEnabled()) return;
     std::shared_ptr<const Texture2D> picture = background->texture();
@@ -56,10 +57,12 @@ void DrawCameraBackground(GlDevice& device, const Camera& camera, const PixelRec
         device.Clear(viewport, true, background->idleColor, false);
         return;
     }
-    const Rect r = background->CoverRect(static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+    const Rect r =
+        background->CoverRect(static_cast<float>(viewport.width), static_cast<float>(viewport.height));
     const Vector3 corners[4] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
     // The picture is stored top row first, so its top (y = 0) is the quad's top edge.
-    const Vector2 uv[4] = {{r.x, r.y + r.height}, {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}};
+    const Vector2 uv[4] = {
+        {r.x, r.y + r.height}, {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}};
     stream.Clear();
     stream.AddQuad(corners, uv, Color::white(), TextureRef::Of(picture));
     GlDrawState state;

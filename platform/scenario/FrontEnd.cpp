@@ -33,7 +33,8 @@ void AddFrontEndOptions(CommandLine& line, FrontEndOptions& o) {
                         return "--screen needs WIDTHxHEIGHT, got '" + v[0] + "'";
                     return std::string();
                 });
-    line.Text("--camera", "auto|none|DEVICE|FILE: the AR view's camera (a webcam, a video, a folder of pictures)",
+    line.Text("--camera",
+              "auto|none|DEVICE|FILE: the AR view's camera (a webcam, a video, a folder of pictures)",
               o.camera);
     line.Flag("--verbose", "echo the log", o.verbose);
 }

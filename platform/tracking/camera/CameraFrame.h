@@ -1,6 +1,10 @@
 #pragma once
-// One picture from a camera source, as the recogniser and the AR view's background take it.
+// One picture of a camera source, as the camera hands it to a recogniser.
 #include <cstdint>
 #include <vector>
 
-struct CameraFrame { int width = 0, height = 0; std::vector<uint8_t> rgba; double time = 0; };
+struct CameraFrame {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    double time = 0;
+};

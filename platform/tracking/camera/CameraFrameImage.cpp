@@ -11,10 +11,17 @@ bool ToCameraFrame(const cv::Mat& picture, CameraFrame& frame) {
     // Converting straight into the frame's own buffer: no allocation once its size has settled.
     cv::Mat out(picture.rows, picture.cols, CV_8UC4, frame.rgba.data());
     switch (picture.channels()) {
-        case 1: cv::cvtColor(picture, out, cv::COLOR_GRAY2RGBA); break;
-        case 3: cv::cvtColor(picture, out, cv::COLOR_BGR2RGBA); break;
-        case 4: cv::cvtColor(picture, out, cv::COLOR_BGRA2RGBA); break;
-        default: return false;
+        case 1:
+            cv::cvtColor(picture, out, cv::COLOR_GRAY2RGBA);
+            break;
+        case 3:
+            cv::cvtColor(picture, out, cv::COLOR_BGR2RGBA);
+            break;
+        case 4:
+            cv::cvtColor(picture, out, cv::COLOR_BGRA2RGBA);
+            break;
+        default:
+            return false;
     }
     return true;
 }

@@ -43,7 +43,8 @@ bool ThreadedCameraSource::TakeLatest(CameraFrame& out) {
 
 void ThreadedCameraSource::Run() {
     using Clock = std::chrono::steady_clock;
-    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_reader->interval()));
+    const auto step =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_reader->interval()));
     auto next = Clock::now();
     CameraFrame frame;
     while (true) {

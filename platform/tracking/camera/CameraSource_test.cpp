@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
@@ -44,7 +44,9 @@ private:
     static inline int s_count = 0;
 };
 
-int Red(const CameraFrame& f) { return f.rgba[0]; }
+int Red(const CameraFrame& f) {
+    return f.rgba[0];
+}
 
 bool WaitFor(const std::function<bool()>& condition, double seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -39,7 +39,8 @@ std::unique_ptr<VideoFrameReader> VideoFrameReader::OpenFile(const std::string& 
 
 std::unique_ptr<VideoFrameReader> VideoFrameReader::OpenDevice(const std::string& device) {
     std::unique_ptr<VideoFrameReader> r(new VideoFrameReader());
-    bool number = !device.empty() && std::all_of(device.begin(), device.end(), [](unsigned char c) { return std::isdigit(c); });
+    bool number = !device.empty() &&
+                  std::all_of(device.begin(), device.end(), [](unsigned char c) { return std::isdigit(c); });
     if (!Open(*r->m_capture, device, number ? std::stoi(device) : -1, cv::CAP_V4L2)) return nullptr;
     r->m_live = true;
     return r;
