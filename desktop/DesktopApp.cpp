@@ -311,6 +311,7 @@ int RunDesktop(const DesktopOptions& o, std::ostream& out, std::ostream& err) {
     }
     app.set_log(&out);
     out << "globe: renderer " << app.RendererString() << "\n";
+    FrontEndCamera camera(o, "auto");
 
     ScenarioRunner runner(
         app.engine(), [&app] { app.Step(); }, out);

@@ -22,6 +22,7 @@ int RunHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
     ro.clock = std::move(clock);
     auto engine = StartEngine(std::move(ro));
     engine->Log().echo = o.verbose;
+    FrontEndCamera camera(o, "none");
 
     auto step = [&] {
         manual->Advance(1.0 / 60.0);

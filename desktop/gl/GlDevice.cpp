@@ -323,13 +323,22 @@ unsigned GlDevice::TextureFor(const TextureRef& ref, const GlyphAtlas* atlas, bo
         glGenTextures(1, &slot->id);
     }
     glBindTexture(GL_TEXTURE_2D, slot->id);
+    if (tex.streamed && !fresh && slot->width == tex.width && slot->height == tex.height) {
+        // A camera picture: the same storage each frame, no mipmaps to rebuild.
+        if (slot->version != tex.version) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex.width, tex.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            tex.pixels.data());
+            slot->version = tex.version;
+        }
+        return slot->id;
+    }
     if (fresh || slot->version != tex.version || slot->width != tex.width || slot->height != tex.height) {
         if (tex.width > m_maxTextureSize || tex.height > m_maxTextureSize)
             Debug::LogWarning("[GlDevice] texture \"" + tex.name + "\" is larger than this GL allows");
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width, tex.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      tex.pixels.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        SetSampling(true);
+        if (!tex.streamed) glGenerateMipmap(GL_TEXTURE_2D);
+        SetSampling(!tex.streamed);
         slot->version = tex.version;
         slot->width = tex.width;
         slot->height = tex.height;
@@ -461,6 +470,11 @@ void GlDevice::DrawList(const ::DrawList& list, const GlDrawState& state, const 
         glDrawArrays(GL_TRIANGLES, cmd.first, cmd.count);
     }
     glBindVertexArray(0);
+}
+
+void GlDevice::Upload(const TextureRef& texture) {
+    bool coverage = false;
+    TextureFor(texture, nullptr, coverage);
 }
 
 void GlDevice::DrawMesh(const std::shared_ptr<const Mesh>& mesh, int submesh, const TextureRef& texture,

@@ -57,6 +57,8 @@ public:
 
     void SetLights(const std::vector<GlLight>& lights, Color ambient);
 
+    // Brings the texture's GPU copy up to date without drawing (a camera picture ahead of its pass).
+    void Upload(const TextureRef& texture);
     // Draws a CPU-built list; every command samples its texture (the atlas as coverage).
     void DrawList(const ::DrawList& list, const GlDrawState& state, const GlyphAtlas* atlas);
     // Draws one submesh of a mesh with a texture (null: white).

@@ -22,6 +22,7 @@
 #include "platform/core/render/MeshFilter.h"
 #include "platform/core/render/MeshRenderer.h"
 #include "platform/core/render/SpriteRenderer.h"
+#include "platform/tracking/camera/CameraBackground.h"
 
 struct GlRenderer::State {
     std::unique_ptr<GlDevice> device = std::make_unique<GlDevice>();
@@ -43,6 +44,31 @@ std::vector<GlLight> DirectionalLights() {
         if (l->isActiveAndEnabled() && l->type == LightType::Directional)
             out.push_back({l->transform()->forward().normalized(), l->color * l->intensity});
     return out;
+}
+
+// The camera picture over the whole viewport, in clip space, before anything else of the pass: it
+// neither tests nor writes depth, so the 3D content drawn after it always lies in front.
+void DrawCameraBackground(GlDevice& device, const Camera& camera, const PixelRect& viewport,
+                          ::DrawList& stream) {
+    auto* background = camera.gameObject()->GetComponent<CameraBackground>();
+    if (!background || !background->isActiveAndEnabled()) return;
+    std::shared_ptr<const Texture2D> picture = background->texture();
+    if (!picture) {
+        device.Clear(viewport, true, background->idleColor, false);
+        return;
+    }
+    const Rect r =
+        background->CoverRect(static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+    const Vector3 corners[4] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
+    // The picture is stored top row first, so its top (y = 0) is the quad's top edge.
+    const Vector2 uv[4] = {
+        {r.x, r.y + r.height}, {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}};
+    stream.Clear();
+    stream.AddQuad(corners, uv, Color::white(), TextureRef::Of(picture));
+    GlDrawState state;
+    state.mvp = Matrix4x4::identity();
+    device.DrawList(stream, state, nullptr);
+    stream.Clear();
 }
 
 }  // namespace
@@ -117,6 +143,7 @@ void GlRenderer::Render(int width, int height) {
             case CameraClearFlags::Nothing:
                 break;
         }
+        DrawCameraBackground(device, *camera, viewport, s.stream);
         const Matrix4x4 viewProjection = RenderMath::ViewProjection(*camera);
         const LineGeometry::Eye eye = ScenePass::EyeOf(*camera);
         GlDrawState streamState;

@@ -56,6 +56,8 @@ public:
     std::vector<uint8_t> encoded;
     // Bumped whenever pixels change, so a renderer knows to upload again.
     uint64_t version = 0;
+    // Replaced every frame (a camera picture): renderers update it in place, without mipmaps.
+    bool streamed = false;
 };
 
 // A texture that cameras render into.

@@ -4,6 +4,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/WholeFile.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/tracking/camera/CameraFeed.h"
 
 bool ParseWholeNumber(const std::string& s, int& out) {
     try {
@@ -32,7 +33,19 @@ void AddFrontEndOptions(CommandLine& line, FrontEndOptions& o) {
                         return "--screen needs WIDTHxHEIGHT, got '" + v[0] + "'";
                     return std::string();
                 });
+    line.Text("--camera",
+              "auto|none|DEVICE|FILE: the AR view's camera (a webcam, a video, a folder of pictures)",
+              o.camera);
     line.Flag("--verbose", "echo the log", o.verbose);
+}
+
+FrontEndCamera::FrontEndCamera(const FrontEndOptions& o, const std::string& fallback) {
+    std::string error;
+    CameraFeed::Use(o.camera.empty() ? CameraFeed::SettingOr(fallback) : o.camera, error);
+}
+
+FrontEndCamera::~FrontEndCamera() {
+    CameraFeed::Use(nullptr);
 }
 
 bool ReadScriptFile(const std::string& path, std::string& text, std::ostream& err) {

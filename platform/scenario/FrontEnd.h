@@ -18,9 +18,12 @@ struct FrontEndOptions {
     int frames = -1;  // -1: until the script ends, or until the app quits
     std::string script;
     bool verbose = false;
+    // --camera auto|none|DEVICE|FILE; empty: the setting GLOBE_CAMERA, else the front end's default.
+    std::string camera;
 };
 
-// Declares --data-dir DIR, --screen WxH, --frames N, --script FILE and --verbose, read into `out`.
+// Declares --data-dir DIR, --screen WxH, --frames N, --script FILE, --camera SOURCE and --verbose,
+// read into `out`.
 void AddFrontEndOptions(CommandLine& line, FrontEndOptions& out);
 
 // A whole number, all of `s`.
@@ -32,6 +35,17 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::ostream& er
 
 // The data and resources folders and the screen size of the options; the clock is the caller's.
 RuntimeOptions FrontEndRuntimeOptions(const FrontEndOptions& options);
+
+// Opens the run's camera source: --camera, else GLOBE_CAMERA, else `fallback` ("auto" in the window,
+// "none" headless). A source that does not open leaves none in use, with a log line; the run goes on.
+// The source is closed (its reading thread stopped) when this goes.
+class FrontEndCamera {
+public:
+    FrontEndCamera(const FrontEndOptions& options, const std::string& fallback);
+    ~FrontEndCamera();
+    FrontEndCamera(const FrontEndCamera&) = delete;
+    FrontEndCamera& operator=(const FrontEndCamera&) = delete;
+};
 
 // Loads the script into `runner` and opens the start scene: 0 when the run goes on, else the exit
 // code (2: the script does not read as steps, 1: the start scene does not open).

@@ -13,6 +13,7 @@
 #include "platform/scenario/Gestures.h"
 #include "platform/scenario/ObjectPath.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/tracking/camera/CameraFeed.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ScrollRect.h"
@@ -48,6 +49,12 @@ static std::string TapStep(ScenarioRunner& r, const std::vector<std::string>& a)
     if (!go) return "no active object '" + a[0] + "'";
     std::string why = Tap(go, [&r] { r.Frames(1); });
     return why.empty() ? "" : "'" + a[0] + "' is " + why;
+}
+
+// Switches the run's camera source; a source that does not open fails the step (none is then in use).
+static std::string CameraStep(ScenarioRunner&, const std::vector<std::string>& a) {
+    std::string error;
+    return CameraFeed::Use(a[0], error) ? "" : error;
 }
 
 static std::string WaitReal(ScenarioRunner& r, const std::vector<std::string>& a) {
@@ -209,11 +216,15 @@ static std::string Log(ScenarioRunner& r, const std::vector<std::string>&) {
 }
 
 // The scenario library's entry in the engine start's registrations: it has verbs, no types.
+void RegisterTrackingVerbs();
+
 void RegisterScenarioTypes() {
+    RegisterTrackingVerbs();
     ScenarioRunner::Register("wait", {1, 1, "wait SECONDS", Wait});
     ScenarioRunner::Register("frames", {1, 1, "frames N", Frames});
     ScenarioRunner::Register("tap", {1, 1, "tap PATH", TapStep});
     ScenarioRunner::Register("wait real", {1, 1, "wait real SECONDS", WaitReal});
+    ScenarioRunner::Register("camera", {1, 1, "camera FILE|none", CameraStep});
     ScenarioRunner::Register("longpress", {2, 2, "longpress PATH SECONDS", LongPressStep});
     ScenarioRunner::Register("drag", {5, 5, "drag X1 Y1 X2 Y2 SECONDS", DragStep});
     ScenarioRunner::Register("timescale", {1, 1, "timescale FACTOR", TimeScale});
