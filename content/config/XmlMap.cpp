@@ -30,6 +30,20 @@ bool AllDigits(std::string_view s) {
     return true;
 }
 
+// The sign and the digits of a whole number with blanks around it; false when it is not one or
+// does not fit 64 bits.
+bool ReadSignAndMagnitude(std::string_view text, bool& negative, uint64_t& magnitude) {
+    std::string_view s = TrimBlanks(text);
+    negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (!AllDigits(s)) return false;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude);
+    return ec == std::errc() && ptr == s.data() + s.size();
+}
+
 bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -168,16 +182,9 @@ std::string XmlReadContext::Describe(ptrdiff_t offset, const std::string& what) 
 namespace XmlText {
 
 bool ParseInteger(std::string_view text, int64_t min, int64_t max, int64_t& out) {
-    std::string_view s = TrimBlanks(text);
     bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (!AllDigits(s)) return false;
     uint64_t magnitude = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude);
-    if (ec != std::errc() || ptr != s.data() + s.size()) return false;
+    if (!ReadSignAndMagnitude(text, negative, magnitude)) return false;
     if (negative) {
         if (magnitude > static_cast<uint64_t>(-(min + 1)) + 1) return false;
         out = magnitude == 0 ? 0 : -static_cast<int64_t>(magnitude - 1) - 1;
@@ -189,16 +196,9 @@ bool ParseInteger(std::string_view text, int64_t min, int64_t max, int64_t& out)
 }
 
 bool ParseUnsigned(std::string_view text, uint64_t max, uint64_t& out) {
-    std::string_view s = TrimBlanks(text);
     bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (!AllDigits(s)) return false;
     uint64_t v = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || ptr != s.data() + s.size() || v > max) return false;
+    if (!ReadSignAndMagnitude(text, negative, v) || v > max) return false;
     // "-0" is a zero; any other negative number is out of range.
     if (negative && v != 0) return false;
     out = v;

@@ -1,5 +1,5 @@
 #pragma once
-// The AR tracking SDK the app calls (spec Parts 4.3, 4.4): the tracker manager and its object
+// The AR tracking SDK the app calls: the tracker manager and its object
 // tracker, datasets loaded by name or by the absolute path of their XML, the state manager's
 // trackable targets with their scene objects, the started / pause / resume notifications, runtime
 // start-up and the main component, the camera device's focus modes, and the automatic attachment
@@ -24,7 +24,7 @@
 #include "platform/tracking/Recogniser.h"
 #include "platform/tracking/TrackingDataset.h"
 
-// Target states as the SDK reports them (spec Part 4.4).
+// Target states as the SDK reports them.
 enum class TrackableStatus {
     NotFound = -1,
     Unknown = 0,

@@ -1,4 +1,4 @@
-// The tracking SDK layer as the app drives it (spec Parts 4.3, 4.4): datasets by name and path,
+// The tracking SDK layer as the app drives it: datasets by name and path,
 // damaged ones refused, targets with scene objects, states delivered once a frame in order, pause,
 // started callbacks, focus modes and the scripted recogniser.
 #include "platform/tracking/TrackingSdk.h"

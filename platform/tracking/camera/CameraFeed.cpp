@@ -23,9 +23,9 @@ std::unique_ptr<CameraSource> Threaded(const std::string& description, std::uniq
 
 }  // namespace
 
-std::unique_ptr<CameraSource> CameraFeed::OpenSource(const std::string& spec, std::string& error) {
-    if (spec.empty() || spec == "none") return std::make_unique<NoneCameraSource>();
-    if (spec == "auto") {
+std::unique_ptr<CameraSource> CameraFeed::OpenSource(const std::string& name, std::string& error) {
+    if (name.empty() || name == "none") return std::make_unique<NoneCameraSource>();
+    if (name == "auto") {
         for (int i = 0; i < 10; ++i) {
             std::string device = "/dev/video" + std::to_string(i);
             if (!fs::exists(device)) continue;
@@ -38,31 +38,31 @@ std::unique_ptr<CameraSource> CameraFeed::OpenSource(const std::string& spec, st
         return std::make_unique<NoneCameraSource>();
     }
     std::error_code ec;
-    bool digits = spec.find_first_not_of("0123456789") == std::string::npos;
-    if (digits || spec.rfind("/dev/", 0) == 0) {
-        if (auto reader = VideoFrameReader::OpenDevice(spec)) return Threaded(spec, std::move(reader));
-        error = "cannot open the camera device " + spec;
+    bool digits = name.find_first_not_of("0123456789") == std::string::npos;
+    if (digits || name.rfind("/dev/", 0) == 0) {
+        if (auto reader = VideoFrameReader::OpenDevice(name)) return Threaded(name, std::move(reader));
+        error = "cannot open the camera device " + name;
         return nullptr;
     }
-    if (fs::is_directory(spec, ec)) {
-        auto reader = std::make_unique<FolderFrameReader>(spec);
+    if (fs::is_directory(name, ec)) {
+        auto reader = std::make_unique<FolderFrameReader>(name);
         if (reader->files().empty()) {
-            error = "no pictures in the camera folder " + spec;
+            error = "no pictures in the camera folder " + name;
             return nullptr;
         }
-        return Threaded(spec, std::move(reader));
+        return Threaded(name, std::move(reader));
     }
-    if (fs::is_regular_file(spec, ec)) {
-        if (auto reader = VideoFrameReader::OpenFile(spec)) return Threaded(spec, std::move(reader));
-        error = "cannot read the video " + spec;
+    if (fs::is_regular_file(name, ec)) {
+        if (auto reader = VideoFrameReader::OpenFile(name)) return Threaded(name, std::move(reader));
+        error = "cannot read the video " + name;
         return nullptr;
     }
-    error = "no camera, folder or video at " + spec;
+    error = "no camera, folder or video at " + name;
     return nullptr;
 }
 
-bool CameraFeed::Use(const std::string& spec, std::string& error) {
-    std::unique_ptr<CameraSource> source = OpenSource(spec, error);
+bool CameraFeed::Use(const std::string& name, std::string& error) {
+    std::unique_ptr<CameraSource> source = OpenSource(name, error);
     if (!source) {
         Debug::LogWarning("[Camera] " + error + "; running without a camera");
         Use(std::make_unique<NoneCameraSource>());

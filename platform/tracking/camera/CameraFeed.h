@@ -9,12 +9,12 @@
 
 class CameraFeed {
 public:
-    // The source a spec names: "none"; "auto" (the first webcam, else none, with a log line);
+    // The source a name gives: "none"; "auto" (the first webcam, else none, with a log line);
     // a device ("/dev/video1" or a number); a folder of pictures; a video file. Null with `error`
-    // when the spec names nothing that opens.
-    static std::unique_ptr<CameraSource> OpenSource(const std::string& spec, std::string& error);
-    // Opens and uses the spec's source; false, with none in use and `error`, when it does not open.
-    static bool Use(const std::string& spec, std::string& error);
+    // when the name gives nothing that opens.
+    static std::unique_ptr<CameraSource> OpenSource(const std::string& name, std::string& error);
+    // Opens and uses the named source; false, with none in use and `error`, when it does not open.
+    static bool Use(const std::string& name, std::string& error);
     static void Use(std::unique_ptr<CameraSource> source);
     // Never null: none when nothing was chosen.
     static CameraSource& Current();

@@ -1,5 +1,5 @@
 // The camera sources: a folder of real PNG files (order, rate, looping, the end), the newest-frame
-// hand-over between the reading thread and the main thread, and the choice of source by spec.
+// hand-over between the reading thread and the main thread, and the choice of source by name.
 #include "platform/tracking/camera/CameraSource.h"
 
 #include <gtest/gtest.h>
