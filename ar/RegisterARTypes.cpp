@@ -9,7 +9,12 @@
     X(FaceCamera) \
     X(ObjectFollower) \
     X(FreeCamera) \
-    X(MapSwitcher)
+    X(MapSwitcher) \
+    X(DynamicLoadDataset) \
+    X(TrackingEventHandler) \
+    X(UICtrl) \
+    X(BaseCtrl) \
+    X(ListPanelBaseCtrl)
 
 AR_COMPONENT_TYPES(GLOBE_DECLARE_TYPE)
 void RegisterARVerbs();
