@@ -54,7 +54,9 @@ uint64_t ChineseNumber::RoundTwoDigits(uint64_t n) {
     return (n / unit + (n % unit * 2 >= unit ? 1 : 0)) * unit;
 }
 
-std::string ChineseNumber::About(uint64_t n) { return Words(RoundTwoDigits(n)); }
+std::string ChineseNumber::About(uint64_t n) {
+    return Words(RoundTwoDigits(n));
+}
 
 std::string ChineseNumber::AboutEnglish(uint64_t n) {
     uint64_t r = RoundTwoDigits(n);

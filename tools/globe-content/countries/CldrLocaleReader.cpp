@@ -12,11 +12,12 @@ bool CldrLocaleReader::Parse(std::string_view xml, const std::string& label, Nam
     pugi::xml_node names = ldml.child("localeDisplayNames");
     for (pugi::xml_node t : names.child("territories").children("territory")) {
         std::string alt = t.attribute("alt").value();
-        auto& map = alt.empty()           ? out.territories
-                    : alt == "short"      ? out.shortTerritories
-                    : alt == "variant"    ? out.variantTerritories
-                                          : out.territories;
-        if (alt.empty() || alt == "short" || alt == "variant") map[t.attribute("type").value()] = t.text().get();
+        auto& map = alt.empty()        ? out.territories
+                    : alt == "short"   ? out.shortTerritories
+                    : alt == "variant" ? out.variantTerritories
+                                       : out.territories;
+        if (alt.empty() || alt == "short" || alt == "variant")
+            map[t.attribute("type").value()] = t.text().get();
     }
     for (pugi::xml_node l : names.child("languages").children("language"))
         if (!l.attribute("alt")) out.languages[l.attribute("type").value()] = l.text().get();

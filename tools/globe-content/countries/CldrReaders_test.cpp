@@ -121,9 +121,9 @@ TEST(CldrSupplementalReader, PlacesPopulationLanguagesCurrency) {
     // Groupings (the EU, "Americas" as 003 + 419) are not where a country lies; North America is
     // Northern and Central America with the Caribbean.
     const std::tuple<const char*, const char*, const char*> places[] = {
-        {"FR", "欧洲", "155"},  {"US", "北美洲", "021"}, {"MX", "北美洲", "013"}, {"JM", "北美洲", "029"},
-        {"BR", "南美洲", "005"}, {"AU", "大洋洲", "053"}, {"ZA", "非洲", "018"},  {"JP", "亚洲", "030"},
-        {"AQ", "南极洲", ""},
+        {"FR", "欧洲", "155"},   {"US", "北美洲", "021"}, {"MX", "北美洲", "013"},
+        {"JM", "北美洲", "029"}, {"BR", "南美洲", "005"}, {"AU", "大洋洲", "053"},
+        {"ZA", "非洲", "018"},   {"JP", "亚洲", "030"},   {"AQ", "南极洲", ""},
     };
     for (const auto& [code, continent, region] : places) {
         ASSERT_TRUE(t.count(code)) << code;

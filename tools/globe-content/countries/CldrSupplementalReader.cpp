@@ -14,10 +14,11 @@ struct ContinentName {
 };
 
 // 003 before 019: the Americas split into North and South America as the app's records do.
-constexpr ContinentName kContinents[] = {{"002", "非洲", "Africa"},         {"142", "亚洲", "Asia"},
-                                         {"150", "欧洲", "Europe"},         {"009", "大洋洲", "Oceania"},
-                                         {"003", "北美洲", "North America"}, {"005", "南美洲", "South America"},
-                                         {"AQ", "南极洲", "Antarctica"}};
+constexpr ContinentName kContinents[] = {
+    {"002", "非洲", "Africa"},          {"142", "亚洲", "Asia"},
+    {"150", "欧洲", "Europe"},          {"009", "大洋洲", "Oceania"},
+    {"003", "北美洲", "North America"}, {"005", "南美洲", "South America"},
+    {"AQ", "南极洲", "Antarctica"}};
 
 const ContinentName* FindContinent(const std::string& code) {
     for (const ContinentName& c : kContinents)

@@ -15,7 +15,7 @@ public:
         std::string region;     // the innermost UN region: "155" (Western Europe)
         int64_t population = 0;
         std::vector<std::string> officialLanguages;  // "official" and "de_facto_official", file order
-        std::string currency;   // the tender currency in use (no end date), "EUR"
+        std::string currency;                        // the tender currency in use (no end date), "EUR"
     };
 
     // By code. False with `error` naming `label` when the text is not CLDR supplemental data.

@@ -96,7 +96,8 @@ bool CountryFacts::Read(const Sources& s, std::vector<Country>& out, std::string
     std::vector<ZoneTableReader::City> single, shared;
     if (!ReadFile(s.isoCodesZh, mo, error) || !MessageCatalogueReader::Parse(mo, s.isoCodesZh, isoZh, error))
         return false;
-    if (!ReadFile(s.zoneTab, text, error) || !ZoneTableReader::Parse(text, s.zoneTab, single, error)) return false;
+    if (!ReadFile(s.zoneTab, text, error) || !ZoneTableReader::Parse(text, s.zoneTab, single, error))
+        return false;
     if (!ReadFile(s.zone1970, text, error) || !ZoneTableReader::Parse(text, s.zone1970, shared, error))
         return false;
     std::vector<CountryListReader::Country> list;
@@ -116,8 +117,9 @@ bool CountryFacts::Read(const Sources& s, std::vector<Country>& out, std::string
     // Every spelling of every country, to find kgeography's names.
     std::map<std::string, std::string> codeByName;
     for (const auto& c : list) {
-        for (const std::string& name : {c.english, c.isoName, c.officialEnglish, Find(en.territories, c.alpha2),
-                                        Find(en.shortTerritories, c.alpha2), Find(en.variantTerritories, c.alpha2)})
+        for (const std::string& name :
+             {c.english, c.isoName, c.officialEnglish, Find(en.territories, c.alpha2),
+              Find(en.shortTerritories, c.alpha2), Find(en.variantTerritories, c.alpha2)})
             for (const std::string& form : NameForms(name)) codeByName.emplace(form, c.alpha2);
     }
     struct MapEntry {
@@ -140,7 +142,8 @@ bool CountryFacts::Read(const Sources& s, std::vector<Country>& out, std::string
             MapEntry& entry = byCode[code];
             if (entry.capital.empty()) entry.capital = d.capital;
             std::error_code ec;
-            if (entry.flag.empty() && !d.flag.empty() && fs::is_regular_file(fs::path(s.kgeographyFlags) / d.flag, ec))
+            if (entry.flag.empty() && !d.flag.empty() &&
+                fs::is_regular_file(fs::path(s.kgeographyFlags) / d.flag, ec))
                 entry.flag = (fs::path(s.kgeographyFlags) / d.flag).string();
         }
     }

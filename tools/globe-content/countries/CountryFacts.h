@@ -39,32 +39,32 @@ public:
     };
 
     struct Country {
-        std::string alpha2;          // "FR"
-        std::string key;             // lower-case asset name, unique: "france"
-        std::string chinese;         // "法国" (CLDR, the short form where it has one)
-        std::string english;         // "France" (CLDR; its variant for "Congo - Kinshasa" forms)
-        std::string officialChinese; // "法兰西共和国" (iso-codes), else `chinese`
-        std::string officialEnglish; // "French Republic"
+        std::string alpha2;           // "FR"
+        std::string key;              // lower-case asset name, unique: "france"
+        std::string chinese;          // "法国" (CLDR, the short form where it has one)
+        std::string english;          // "France" (CLDR; its variant for "Congo - Kinshasa" forms)
+        std::string officialChinese;  // "法兰西共和国" (iso-codes), else `chinese`
+        std::string officialEnglish;  // "French Republic"
         // "亚洲", "欧洲", "非洲", "北美洲", "南美洲", "大洋洲" or "南极洲"; empty when CLDR's
         // territory containment puts the code in none of them.
         std::string continent;
-        std::string continentEnglish;  // "Europe"
-        std::string regionChinese;     // the UN sub-region: "西欧"
-        std::string regionEnglish;     // "Western Europe"
-        int64_t population = 0;        // CLDR territoryInfo; 0 when unknown
+        std::string continentEnglish;     // "Europe"
+        std::string regionChinese;        // the UN sub-region: "西欧"
+        std::string regionEnglish;        // "Western Europe"
+        int64_t population = 0;           // CLDR territoryInfo; 0 when unknown
         std::vector<Language> languages;  // official (or de facto official), in CLDR's order
-        std::string currencyCode;      // "EUR"
-        std::string currencyChinese;   // "欧元"
-        std::string currencyEnglish;   // "Euro"
-        std::string capitalEnglish;    // "Paris" (kgeography)
+        std::string currencyCode;         // "EUR"
+        std::string currencyChinese;      // "欧元"
+        std::string currencyEnglish;      // "Euro"
+        std::string capitalEnglish;       // "Paris" (kgeography)
         // "巴黎": CLDR's exemplar city when a zone of the country is the capital, else kgeography's
-    // zh_CN translation; empty when neither has it.
-    std::string capitalChinese;
-        std::string flag;              // path of the flag picture (PNG); empty when kgeography has none
-        std::vector<City> cities;      // the country's zones, zone.tab first, then zone1970.tab
+        // zh_CN translation; empty when neither has it.
+        std::string capitalChinese;
+        std::string flag;          // path of the flag picture (PNG); empty when kgeography has none
+        std::vector<City> cities;  // the country's zones, zone.tab first, then zone1970.tab
         // The zone of the time difference: the capital's zone where the country has one, else its
-    // zone.tab line (the first of several), else its first zone1970.tab line.
-    std::string mainZone;
+        // zone.tab line (the first of several), else its first zone1970.tab line.
+        std::string mainZone;
         // Hours the main zone is ahead of Beijing (negative: behind), in standard time and in
         // summer time; equal when the zone keeps no summer time. Valid when `hasTimeDifference`.
         double hoursAheadOfBeijing = 0;
@@ -90,9 +90,9 @@ public:
         std::string cldrSupplemental = "/usr/share/unicode/cldr/common/supplemental/supplementalData.xml";
         // world.kgm first; the continent maps add the countries it lacks.
         std::vector<std::string> kgeographyMaps = {
-            "/usr/share/kgeography/world.kgm",    "/usr/share/kgeography/africa.kgm",
-            "/usr/share/kgeography/asia.kgm",     "/usr/share/kgeography/europe.kgm",
-            "/usr/share/kgeography/oceania.kgm",  "/usr/share/kgeography/ncamerica.kgm",
+            "/usr/share/kgeography/world.kgm",        "/usr/share/kgeography/africa.kgm",
+            "/usr/share/kgeography/asia.kgm",         "/usr/share/kgeography/europe.kgm",
+            "/usr/share/kgeography/oceania.kgm",      "/usr/share/kgeography/ncamerica.kgm",
             "/usr/share/kgeography/southamerica.kgm", "/usr/share/kgeography/caribbean.kgm"};
         std::string kgeographyFlags = "/usr/share/kgeography/flags";
         // Optional: only the capitals' Chinese names come from it.

@@ -106,9 +106,10 @@ TEST(ZoneOffset, HoursFromTheSystemRules) {
         const char* zone;
         double standard, summer;
     };
-    const Case cases[] = {{"Europe/Paris", -7, -6},   {"Asia/Shanghai", 0, 0},     {"Asia/Kolkata", -2.5, -2.5},
-                          {"Asia/Tokyo", 1, 1},       {"America/New_York", -13, -12},
-                          {"Australia/Sydney", 2, 3}};  // summer time in January there
+    const Case cases[] = {
+        {"Europe/Paris", -7, -6},       {"Asia/Shanghai", 0, 0},
+        {"Asia/Kolkata", -2.5, -2.5},   {"Asia/Tokyo", 1, 1},
+        {"America/New_York", -13, -12}, {"Australia/Sydney", 2, 3}};  // summer time in January there
     for (const Case& c : cases) {
         double standard = 99, summer = 99;
         ASSERT_TRUE(ZoneOffset::HoursAheadOfBeijing(zoneInfo, c.zone, standard, summer)) << c.zone;
@@ -126,7 +127,8 @@ TEST(CountryTexts, SentencesFromFacts) {
     CountryFacts::Country c = France();
     EXPECT_EQ(CountryTexts::Summary(c), "法国位于欧洲，首都是巴黎，人口约六千八百万。");
     EXPECT_EQ(CountryTexts::Overview(c),
-              "法国位于欧洲，首都是巴黎，人口约六千八百万。官方语言是法语。通用货币是欧元。面积约五十五万平方公里。");
+              "法国位于欧洲，首都是巴黎，人口约六千八百万。官方语言是法语。通用货币是欧元。面积约五十五万平方"
+              "公里。");
     EXPECT_EQ(CountryTexts::SummaryEnglish(c),
               "France is in Europe. Its capital is Paris. About 68 million people live there.");
     EXPECT_EQ(CountryTexts::LocationText(c), "欧洲（西欧）");

@@ -74,7 +74,8 @@ std::string CountryTexts::TimeText(const CountryFacts::Country& c) {
     if (!c.hasTimeDifference) return "";
     double standard = c.hoursAheadOfBeijing, summer = c.summerHoursAheadOfBeijing;
     std::string text = standard == 0 ? "与北京相同" : "比北京" + Shift(standard);
-    if (summer != standard) text += "（夏令时" + (summer == 0 ? std::string("与北京相同") : Shift(summer)) + "）";
+    if (summer != standard)
+        text += "（夏令时" + (summer == 0 ? std::string("与北京相同") : Shift(summer)) + "）";
     return text;
 }
 
@@ -99,8 +100,9 @@ std::string CountryTexts::SummaryEnglish(const CountryFacts::Country& c) {
     std::vector<std::string> sentences;
     if (!c.continentEnglish.empty()) sentences.push_back(c.english + " is in " + c.continentEnglish + ".");
     if (!c.capitalEnglish.empty())
-        sentences.push_back((sentences.empty() ? "The capital of " + c.english + " is " : std::string("Its capital is ")) +
-                            c.capitalEnglish + (c.capitalEnglish.back() == '.' ? "" : "."));
+        sentences.push_back(
+            (sentences.empty() ? "The capital of " + c.english + " is " : std::string("Its capital is ")) +
+            c.capitalEnglish + (c.capitalEnglish.back() == '.' ? "" : "."));
     if (c.population > 0)
         sentences.push_back("About " + ChineseNumber::AboutEnglish(uint64_t(c.population)) + " people live " +
                             (sentences.empty() ? "in " + c.english : std::string("there")) + ".");

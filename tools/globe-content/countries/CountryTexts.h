@@ -21,8 +21,8 @@ public:
     static std::string AreaText(const CountryFacts::Country& c);        // "约六十四万平方公里"
     static std::string LanguagesText(const CountryFacts::Country& c);   // "法语"; several with "、"
     static std::string CurrencyText(const CountryFacts::Country& c);    // "欧元（EUR）"
-    static std::string LocationText(const CountryFacts::Country& c);    // "欧洲西欧" -> "欧洲（西欧）"
-    static std::string CapitalText(const CountryFacts::Country& c);     // "巴黎（Paris）", or "Paris"
+    static std::string LocationText(const CountryFacts::Country& c);  // "欧洲西欧" -> "欧洲（西欧）"
+    static std::string CapitalText(const CountryFacts::Country& c);   // "巴黎（Paris）", or "Paris"
     // "比北京晚7小时", "比北京早1.5小时", "与北京相同"; with summer time
     // "比北京晚7小时（夏令时晚6小时）"; a country across zones (`hasTimeRange`) "比北京晚11.5至16小时".
     static std::string TimeText(const CountryFacts::Country& c);

@@ -8,7 +8,9 @@ namespace {
 
 constexpr double kEarthRadiusKm = 6371.0088;  // the mean radius (IUGG)
 
-double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+double Radians(double degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
 
 // The ring's longitudes made continuous (no 360 jumps between neighbours).
 std::vector<double> UnwrappedLongitudes(const DcwOutlineReader::Ring& ring) {
@@ -37,7 +39,8 @@ double OutlineGeometry::RingArea(const DcwOutlineReader::Ring& ring) {
         size_t j = (i + 1) % ring.size();
         double dLon = lon[j] - lon[i];
         if (j == 0) dLon = std::remainder(ring[0].longitude - lon[i], 360.0);
-        sum += Radians(dLon) * (2 + std::sin(Radians(ring[i].latitude)) + std::sin(Radians(ring[j].latitude)));
+        sum +=
+            Radians(dLon) * (2 + std::sin(Radians(ring[i].latitude)) + std::sin(Radians(ring[j].latitude)));
     }
     return std::fabs(sum) * kEarthRadiusKm * kEarthRadiusKm / 2;
 }
@@ -60,9 +63,8 @@ bool OutlineGeometry::InsidePoint(const std::vector<DcwOutlineReader::Ring>& rin
     if (!largest) return false;
     const auto& ring = *largest;
     std::vector<double> lon = UnwrappedLongitudes(ring);
-    auto [south, north] = std::minmax_element(ring.begin(), ring.end(), [](const auto& a, const auto& b) {
-        return a.latitude < b.latitude;
-    });
+    auto [south, north] = std::minmax_element(
+        ring.begin(), ring.end(), [](const auto& a, const auto& b) { return a.latitude < b.latitude; });
     double bestWidth = -1;
     // Off the round fractions, so a parallel seldom runs along an edge of the outline.
     for (double f : {0.5, 0.37, 0.63, 0.29, 0.71, 0.21, 0.79}) {

@@ -32,8 +32,9 @@ bool ZoneOffset::HoursAheadOfBeijing(const std::string& zoneInfo, const std::str
     // same rules always give the same answer.
     constexpr std::time_t kJanuary = 1736942400, kJuly = 1752580800;
     long beijingJan = 0, beijingJul = 0, jan = 0, jul = 0;
-    if (!At(zoneInfo, "Asia/Shanghai", kJanuary, beijingJan) || !At(zoneInfo, "Asia/Shanghai", kJuly, beijingJul) ||
-        !At(zoneInfo, zone, kJanuary, jan) || !At(zoneInfo, zone, kJuly, jul))
+    if (!At(zoneInfo, "Asia/Shanghai", kJanuary, beijingJan) ||
+        !At(zoneInfo, "Asia/Shanghai", kJuly, beijingJul) || !At(zoneInfo, zone, kJanuary, jan) ||
+        !At(zoneInfo, zone, kJuly, jul))
         return false;
     double a = (jan - beijingJan) / 3600.0, b = (jul - beijingJul) / 3600.0;
     standard = std::min(a, b);
