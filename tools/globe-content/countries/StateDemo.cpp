@@ -22,7 +22,8 @@ std::string Number(double value) {
 }
 
 bool HasFacts(const CountryFacts::Country& c) {
-    return !c.capitalEnglish.empty() || c.population > 0 || !c.languages.empty() || !c.currencyChinese.empty();
+    return !c.capitalEnglish.empty() || c.population > 0 || !c.languages.empty() ||
+           !c.currencyChinese.empty();
 }
 
 // The version dpkg has installed, or "not installed".
@@ -51,8 +52,8 @@ std::string PackageLicence(const std::string& package) {
 
 }  // namespace
 
-std::vector<Fields> StateDemo::Rows(const std::vector<CountryFacts::Country>& facts, int narrated, Counts& counts,
-                                    std::vector<std::string>& duplicates) {
+std::vector<Fields> StateDemo::Rows(const std::vector<CountryFacts::Country>& facts, int narrated,
+                                    Counts& counts, std::vector<std::string>& duplicates) {
     std::vector<Fields> rows;
     std::set<std::string> keys;
     for (const auto& c : facts) {
@@ -100,7 +101,8 @@ std::vector<Fields> StateDemo::Rows(const std::vector<CountryFacts::Country>& fa
                 f["cityC" + std::to_string(n)] = city.chinese;
                 f["cityJ" + std::to_string(n)] = city.english;
             }
-        for (int k = n + 1; k <= kCitiesPerCountry; ++k) f["cityC" + std::to_string(k)] = f["cityJ" + std::to_string(k)] = "";
+        for (int k = n + 1; k <= kCitiesPerCountry; ++k)
+            f["cityC" + std::to_string(k)] = f["cityJ" + std::to_string(k)] = "";
         ++counts.countries;
         counts.withFacts += HasFacts(c);
         counts.withCities += n > 0;
@@ -128,8 +130,8 @@ void StateDemo::FillMarkerPlaces(nlohmann::ordered_json& scene, const std::vecto
         if (value.is_structured()) FillMarkerPlaces(value, rows);
 }
 
-bool StateDemo::WriteFlags(const std::vector<CountryFacts::Country>& facts, const std::string& folder, int& written,
-                           std::string& error) {
+bool StateDemo::WriteFlags(const std::vector<CountryFacts::Country>& facts, const std::string& folder,
+                           int& written, std::string& error) {
     written = 0;
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -157,14 +159,17 @@ std::string StateDemo::About(const Counts& counts) {
         const char* what;
     };
     const Source sources[] = {
-        {"unicode-cldr-core", "Unicode CLDR: Chinese and English names of countries, languages and currencies, "
-                              "continents (UN regions of the territory containment), population, official "
-                              "languages, currencies, Chinese city names (exemplar cities)"},
+        {"unicode-cldr-core",
+         "Unicode CLDR: Chinese and English names of countries, languages and currencies, "
+         "continents (UN regions of the territory containment), population, official "
+         "languages, currencies, Chinese city names (exemplar cities)"},
         {"iso-codes", "the list of countries (ISO 3166-1), their keys and official names"},
-        {"kgeography-data", "capitals (world.kgm and the continent maps, Chinese names from its zh_CN "
-                            "catalogue) and the flag pictures"},
-        {"tzdata", "cities with their coordinates (zone.tab, zone1970.tab) and the time difference to "
-                   "Beijing (the zone rules)"},
+        {"kgeography-data",
+         "capitals (world.kgm and the continent maps, Chinese names from its zh_CN "
+         "catalogue) and the flag pictures"},
+        {"tzdata",
+         "cities with their coordinates (zone.tab, zone1970.tab) and the time difference to "
+         "Beijing (the zone rules)"},
         {"gmt-dcw", "country outlines (Digital Chart of the World): areas and the marker positions"},
         {"espeak-ng", "the Chinese and English narration"},
     };
@@ -173,8 +178,8 @@ std::string StateDemo::About(const Counts& counts) {
         "Sights, dress, food, national days, parties, religions, peoples, administrative divisions and\n"
         "dates of relations have no source here and are left out.\n\nSources:\n";
     for (const Source& s : sources)
-        text += std::string("- ") + s.package + " " + PackageVersion(s.package) + " (licence: " +
-                PackageLicence(s.package) + "): " + s.what + "\n";
+        text += std::string("- ") + s.package + " " + PackageVersion(s.package) +
+                " (licence: " + PackageLicence(s.package) + "): " + s.what + "\n";
     text += "\nCountries: " + std::to_string(counts.countries) + " with a flag (all in the sets), " +
             std::to_string(counts.withFacts) + " with facts, " + std::to_string(counts.withCities) +
             " with cities, " + std::to_string(counts.withMarker) + " with a marker, " +

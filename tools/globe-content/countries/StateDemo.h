@@ -19,12 +19,12 @@
 class StateDemo {
 public:
     struct Counts {
-        int countries = 0;     // in the sets (each has its flag)
-        int withoutFlag = 0;   // left out of the module
-        int withFacts = 0;     // capital, population, languages or currency known
-        int withCities = 0;    // at least one city with a Chinese name
-        int withMarker = 0;    // an outline gave the marker's place
-        int narrated = 0;      // ShowCountry "true", narrated in both languages
+        int countries = 0;                  // in the sets (each has its flag)
+        int withoutFlag = 0;                // left out of the module
+        int withFacts = 0;                  // capital, population, languages or currency known
+        int withCities = 0;                 // at least one city with a Chinese name
+        int withMarker = 0;                 // an outline gave the marker's place
+        int narrated = 0;                   // ShowCountry "true", narrated in both languages
         std::vector<std::string> flagless;  // "AQ 南极洲", ...
     };
 
@@ -37,12 +37,13 @@ public:
 
     // Every StateMarkers component of the scene document whose "places" is empty gets one place
     // per row with a marker position: "asset latitude longitude".
-    static void FillMarkerPlaces(nlohmann::ordered_json& scene, const std::vector<DemoDataReader::Fields>& rows);
+    static void FillMarkerPlaces(nlohmann::ordered_json& scene,
+                                 const std::vector<DemoDataReader::Fields>& rows);
 
     // The flag picture of every country that has one, copied to `folder`/{key}.png (the built-in
     // "flag/{key}" images). False with `error` naming the file that failed.
-    static bool WriteFlags(const std::vector<CountryFacts::Country>& facts, const std::string& folder, int& written,
-                           std::string& error);
+    static bool WriteFlags(const std::vector<CountryFacts::Country>& facts, const std::string& folder,
+                           int& written, std::string& error);
 
     // The note: sources, licences (the first "License:" of each package's copyright file) and
     // package versions (dpkg-query), then the counts.

@@ -7,6 +7,8 @@
 
 #include "content/config/CountrySetXml.h"
 #include "content/config/XmlSerializerHelper.h"
+#include "platform/resources/ResourceFolderFixture.h"
+#include "platform/resources/Resources.h"
 #include "testing/EngineFixture.h"
 #include "testing/TestFiles.h"
 #include "tools/globe-content/DemoGenerator.h"
@@ -70,8 +72,10 @@ TEST(StateDemo, RowsSkipFlaglessCountriesAndTakenKeys) {
         {"name": "Globe", "components": [{"type": "StateMarkers", "places": []}],
          "children": [{"name": "Other", "components": [{"type": "StateMarkers", "places": ["x 1 2"]}]}]}]})");
     StateDemo::FillMarkerPlaces(scene, rows);
-    EXPECT_EQ(scene["objects"][0]["components"][0]["places"], nlohmann::ordered_json::array({"france 47.8600 1.8300"}));
-    EXPECT_EQ(scene["objects"][0]["children"][0]["components"][0]["places"], nlohmann::ordered_json::array({"x 1 2"}));
+    EXPECT_EQ(scene["objects"][0]["components"][0]["places"],
+              nlohmann::ordered_json::array({"france 47.8600 1.8300"}));
+    EXPECT_EQ(scene["objects"][0]["children"][0]["components"][0]["places"],
+              nlohmann::ordered_json::array({"x 1 2"}));
 }
 
 // The generated countries module from the installed Debian data, for a few countries.
@@ -106,20 +110,49 @@ TEST(StateDemo, BundleSourceForAFewCountries) {
     EXPECT_FALSE(france.IsShowCountry());
 
     std::string facts = ReadFile(Dir("src/state-data/ConfigStateGaiKuangSet.xml"));
-    for (const char* line : {"<Capital>巴黎（Paris）</Capital>", "<Location>欧洲（西欧）</Location>",
-                             "<TimeChange>比北京晚7小时（夏令时晚6小时）</TimeChange>", "<Currency>欧元（EUR）</Currency>",
-                             "<Language>法语</Language>", "<NationalDay />", "<Party />"})
+    for (const char* line :
+         {"<Capital>巴黎（Paris）</Capital>", "<Location>欧洲（西欧）</Location>",
+          "<TimeChange>比北京晚7小时（夏令时晚6小时）</TimeChange>", "<Currency>欧元（EUR）</Currency>",
+          "<Language>法语</Language>", "<NationalDay />", "<Party />"})
         EXPECT_NE(facts.find(line), std::string::npos) << line;
     std::string cities = ReadFile(Dir("src/state-data/ConfigCitySet.xml"));
-    for (const char* line : {"<CapitalChineseName>东京</CapitalChineseName>", "<CityC1>巴黎</CityC1>",
-                             "<CityJ1>Paris</CityJ1>"})
+    for (const char* line :
+         {"<CapitalChineseName>东京</CapitalChineseName>", "<CityC1>巴黎</CityC1>", "<CityJ1>Paris</CityJ1>"})
         EXPECT_NE(cities.find(line), std::string::npos) << line;
 
     std::string about = ReadFile(Dir("src/state-data/about.txt"));
-    for (const char* source : {"unicode-cldr-core", "kgeography-data", "tzdata", "gmt-dcw", "iso-codes", "espeak-ng"})
+    for (const char* source :
+         {"unicode-cldr-core", "kgeography-data", "tzdata", "gmt-dcw", "iso-codes", "espeak-ng"})
         EXPECT_NE(about.find(std::string("- ") + source + " "), std::string::npos) << source;
     EXPECT_NE(about.find("licence: Unicode-DFS-2016"), std::string::npos) << about;
     EXPECT_NE(about.find("5 with a flag"), std::string::npos) << about;
     EXPECT_EQ(generator.stateCounts().narrated, 2);
     EXPECT_FALSE(fs::exists(Dir("src/state-models/france.json"))) << "no made-up models";
+}
+
+class StateFlagsTest : public ResourceFolderFixture {};
+
+// kgeography's flags are palette pictures; the engine's built-in loader must read them as they are.
+TEST_F(StateFlagsTest, CopiedFlagsLoadAsBuiltInSprites) {
+    CountryFacts::Sources sources;
+    if (!fs::exists(sources.kgeographyMaps.front()) || !fs::exists(sources.cldrZh))
+        GTEST_SKIP() << "kgeography-data or unicode-cldr-core is not installed";
+    sources.dcw.clear();
+    sources.only = {"FR", "AQ"};
+    std::vector<CountryFacts::Country> facts;
+    std::string error;
+    ASSERT_TRUE(CountryFacts::Read(sources, facts, error)) << error;
+    int written = 0;
+    ASSERT_TRUE(StateDemo::WriteFlags(facts, Root() + "/flag", written, error)) << error;
+    EXPECT_EQ(written, 1);  // Antarctica has no flag
+    EXPECT_FALSE(fs::exists(Root() + "/flag/antarctica.png"));
+
+    auto sprite = Resources::Load<Sprite>("flag/france");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->rect.width, 300);
+    EXPECT_EQ(sprite->rect.height, 200);
+    // Copying again leaves the pictures as they are.
+    auto before = fs::last_write_time(Root() + "/flag/france.png");
+    ASSERT_TRUE(StateDemo::WriteFlags(facts, Root() + "/flag", written, error)) << error;
+    EXPECT_EQ(fs::last_write_time(Root() + "/flag/france.png"), before);
 }
