@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/AsciiCase.h"
-#include "platform/core/WholeFile.h"
 #include "tools/globe-content/DatasetWriter.h"
 #include "tools/globe-content/DemoDataReader.h"
+#include "tools/globe-content/InputFile.h"
 #include "tools/globe-content/MessageCatalogueReader.h"
 #include "tools/globe-content/NarrationWriter.h"
 #include "tools/globe-content/PngWriter.h"
@@ -28,12 +28,6 @@ using Category = DemoDataReader::Category;
 using Fields = DemoDataReader::Fields;
 
 namespace {
-
-bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-    if (ReadWholeFile(path, out, error)) return true;
-    error = path + ": cannot be read";
-    return false;
-}
 
 bool WriteFile(const fs::path& path, const std::string& bytes, std::string& error) {
     std::error_code ec;
@@ -172,12 +166,12 @@ private:
         std::string list, mo, zones, zoneTab, ignored;
         std::map<std::string, std::string> zh;
         std::vector<ZoneTableReader::City> single;
-        if (!ReadFile(o.isoCodesJson, list, error) || !ReadFile(o.isoCodesZh, mo, error) ||
+        if (!ReadInputFile(o.isoCodesJson, list, error) || !ReadInputFile(o.isoCodesZh, mo, error) ||
             !MessageCatalogueReader::Parse(mo, o.isoCodesZh, zh, error) ||
-            !ReadFile(o.zone1970, zones, error) ||
+            !ReadInputFile(o.zone1970, zones, error) ||
             !ZoneTableReader::Parse(zones, o.zone1970, m_cities, error))
             return false;
-        if (!o.zoneTab.empty() && ReadFile(o.zoneTab, zoneTab, ignored) &&
+        if (!o.zoneTab.empty() && ReadInputFile(o.zoneTab, zoneTab, ignored) &&
             !ZoneTableReader::Parse(zoneTab, o.zoneTab, single, error))
             return false;
         std::vector<Country> all;
@@ -399,7 +393,7 @@ private:
 
     bool WriteShared(std::string& error) {
         std::string font;
-        if (!ReadFile(o.font, font, error)) return false;
+        if (!ReadInputFile(o.font, font, error)) return false;
         if (!WriteFile(root / "fonts" / fs::path(o.font).filename(), font, error)) return false;
         for (const auto& [path, text] : d.files)
             if (!WriteFile(root / path, text, error)) return false;

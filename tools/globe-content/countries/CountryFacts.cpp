@@ -9,6 +9,7 @@
 #include "platform/core/AsciiCase.h"
 #include "platform/core/WholeFile.h"
 #include "tools/globe-content/CountryListReader.h"
+#include "tools/globe-content/InputFile.h"
 #include "tools/globe-content/MessageCatalogueReader.h"
 #include "tools/globe-content/ZoneTableReader.h"
 #include "tools/globe-content/countries/CldrLocaleReader.h"
@@ -21,12 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-    if (ReadWholeFile(path, out, error)) return true;
-    error = path + ": cannot be read";
-    return false;
-}
 
 std::string Find(const std::map<std::string, std::string>& map, const std::string& key) {
     auto it = map.find(key);
@@ -94,23 +89,26 @@ bool CountryFacts::Read(const Sources& s, std::vector<Country>& out, std::string
     std::string text, mo, ignored;
     std::map<std::string, std::string> isoZh;
     std::vector<ZoneTableReader::City> single, shared;
-    if (!ReadFile(s.isoCodesZh, mo, error) || !MessageCatalogueReader::Parse(mo, s.isoCodesZh, isoZh, error))
+    if (!ReadInputFile(s.isoCodesZh, mo, error) ||
+        !MessageCatalogueReader::Parse(mo, s.isoCodesZh, isoZh, error))
         return false;
-    if (!ReadFile(s.zoneTab, text, error) || !ZoneTableReader::Parse(text, s.zoneTab, single, error))
+    if (!ReadInputFile(s.zoneTab, text, error) || !ZoneTableReader::Parse(text, s.zoneTab, single, error))
         return false;
-    if (!ReadFile(s.zone1970, text, error) || !ZoneTableReader::Parse(text, s.zone1970, shared, error))
+    if (!ReadInputFile(s.zone1970, text, error) || !ZoneTableReader::Parse(text, s.zone1970, shared, error))
         return false;
     std::vector<CountryListReader::Country> list;
     std::map<std::string, std::string> mainZones = ZoneTableReader::MainZones(single, shared);
-    if (!ReadFile(s.isoCodesJson, text, error) ||
+    if (!ReadInputFile(s.isoCodesJson, text, error) ||
         !CountryListReader::Read(text, s.isoCodesJson, isoZh, mainZones, list, error))
         return false;
 
     CldrLocaleReader::Names zh, en;
     std::map<std::string, CldrSupplementalReader::Territory> territories;
-    if (!ReadFile(s.cldrZh, text, error) || !CldrLocaleReader::Parse(text, s.cldrZh, zh, error)) return false;
-    if (!ReadFile(s.cldrEn, text, error) || !CldrLocaleReader::Parse(text, s.cldrEn, en, error)) return false;
-    if (!ReadFile(s.cldrSupplemental, text, error) ||
+    if (!ReadInputFile(s.cldrZh, text, error) || !CldrLocaleReader::Parse(text, s.cldrZh, zh, error))
+        return false;
+    if (!ReadInputFile(s.cldrEn, text, error) || !CldrLocaleReader::Parse(text, s.cldrEn, en, error))
+        return false;
+    if (!ReadInputFile(s.cldrSupplemental, text, error) ||
         !CldrSupplementalReader::Parse(text, s.cldrSupplemental, territories, error))
         return false;
 
