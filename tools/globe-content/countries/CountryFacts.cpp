@@ -182,7 +182,11 @@ bool CountryFacts::Read(const Sources& s, std::vector<Country>& out, std::string
             }
             f.population = info.population;
             for (const std::string& code : info.officialLanguages) {
+                // "sr_Latn" is Serbian in one script: the language's own name serves.
+                std::string base = code.substr(0, code.find('_'));
                 Language l{code, Find(zh.languages, code), Find(en.languages, code)};
+                if (l.chinese.empty()) l.chinese = Find(zh.languages, base);
+                if (l.english.empty()) l.english = Find(en.languages, base);
                 if (!l.chinese.empty()) f.languages.push_back(std::move(l));
             }
             f.currencyCode = info.currency;

@@ -134,6 +134,9 @@ TEST(CountryTexts, SentencesFromFacts) {
     EXPECT_EQ(CountryTexts::LocationText(c), "欧洲（西欧）");
     EXPECT_EQ(CountryTexts::CurrencyText(c), "欧元（EUR）");
     EXPECT_EQ(CountryTexts::CapitalText(c), "巴黎（Paris）");
+    CountryFacts::Country tiny = c;
+    tiny.areaKm2 = 0.44;
+    EXPECT_EQ(CountryTexts::AreaText(tiny), "不到一平方公里");
 
     // Missing facts leave their clauses out instead of filling them in.
     CountryFacts::Country bare = c;
@@ -189,12 +192,12 @@ TEST(CountryTexts, TimeDifference) {
 TEST(CountryFacts, ReadsTheInstalledSources) {
     CountryFacts::Sources s;
     if (!Installed(s)) GTEST_SKIP() << "unicode-cldr-core, kgeography-data or gmt-dcw is not installed";
-    s.only = {"FR", "CN", "KR", "CD", "AQ", "BR"};
+    s.only = {"FR", "CN", "KR", "CD", "AQ", "BR", "ME"};
     std::vector<CountryFacts::Country> out;
     std::string error;
     std::vector<std::string> unmatched;
     ASSERT_TRUE(CountryFacts::Read(s, out, error, &unmatched)) << error;
-    ASSERT_EQ(out.size(), 6u);
+    ASSERT_EQ(out.size(), 7u);
     auto find = [&](const std::string& code) -> const CountryFacts::Country& {
         for (const auto& c : out)
             if (c.alpha2 == code) return c;
@@ -234,6 +237,9 @@ TEST(CountryFacts, ReadsTheInstalledSources) {
     EXPECT_EQ(find("CD").english, "Congo (DRC)");
     // Brasília is no zone: the span of Brazil's zones.
     EXPECT_EQ(CountryTexts::TimeText(find("BR")), "比北京晚10至13小时");
+    // CLDR names Montenegro's language with its script ("sr_Latn").
+    ASSERT_FALSE(find("ME").languages.empty());
+    EXPECT_EQ(find("ME").languages.front().chinese, "塞尔维亚语");
     const auto& aq = find("AQ");
     EXPECT_EQ(aq.continent, "南极洲");
     EXPECT_TRUE(aq.flag.empty());

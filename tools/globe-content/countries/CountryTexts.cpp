@@ -38,7 +38,8 @@ std::string CountryTexts::PopulationText(const CountryFacts::Country& c) {
 }
 
 std::string CountryTexts::AreaText(const CountryFacts::Country& c) {
-    if (!c.hasOutline || c.areaKm2 < 1) return "";
+    if (!c.hasOutline || c.areaKm2 <= 0) return "";
+    if (c.areaKm2 < 1) return "不到一平方公里";
     return "约" + ChineseNumber::About(uint64_t(std::llround(c.areaKm2))) + "平方公里";
 }
 
@@ -119,6 +120,7 @@ std::string CountryTexts::OverviewEnglish(const CountryFacts::Country& c) {
         text += std::string(" The official language") + (languages.size() > 1 ? "s are " : " is ") +
                 Join(languages, ", ", " and ") + ".";
     if (!c.currencyEnglish.empty()) text += " The currency is the " + c.currencyEnglish + ".";
+    if (c.hasOutline && c.areaKm2 > 0 && c.areaKm2 < 1) text += " It covers less than one square kilometre.";
     if (c.hasOutline && c.areaKm2 >= 1)
         text += " It covers about " + ChineseNumber::AboutEnglish(uint64_t(std::llround(c.areaKm2))) +
                 " square kilometres.";

@@ -18,9 +18,10 @@ public:
 
     // Fact-sheet values; empty without the fact.
     static std::string PopulationText(const CountryFacts::Country& c);  // "约六千八百万"
-    static std::string AreaText(const CountryFacts::Country& c);        // "约六十四万平方公里"
-    static std::string LanguagesText(const CountryFacts::Country& c);   // "法语"; several with "、"
-    static std::string CurrencyText(const CountryFacts::Country& c);    // "欧元（EUR）"
+    // "约五十五万平方公里"; below one km² "不到一平方公里".
+    static std::string AreaText(const CountryFacts::Country& c);
+    static std::string LanguagesText(const CountryFacts::Country& c);  // "法语"; several with "、"
+    static std::string CurrencyText(const CountryFacts::Country& c);   // "欧元（EUR）"
     static std::string LocationText(const CountryFacts::Country& c);  // "欧洲西欧" -> "欧洲（西欧）"
     static std::string CapitalText(const CountryFacts::Country& c);   // "巴黎（Paris）", or "Paris"
     // "比北京晚7小时", "比北京早1.5小时", "与北京相同"; with summer time
