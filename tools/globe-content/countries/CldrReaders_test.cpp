@@ -2,6 +2,7 @@
 
 #include "tools/globe-content/countries/CldrLocaleReader.h"
 #include "tools/globe-content/countries/CldrSupplementalReader.h"
+#include "tools/globe-content/countries/CldrZoneAliasReader.h"
 
 // Lines of unicode-cldr-core's common/main/zh.xml, in its nesting.
 constexpr const char* kZh = R"(<?xml version="1.0" encoding="UTF-8" ?>
@@ -143,4 +144,24 @@ TEST(CldrSupplementalReader, PlacesPopulationLanguagesCurrency) {
 
     EXPECT_FALSE(CldrSupplementalReader::Parse("<ldml/>", "s.xml", t, error));
     EXPECT_NE(error.find("s.xml"), std::string::npos);
+}
+
+TEST(CldrZoneAliasReader, OlderIdentifiersCldrKeeps) {
+    // Lines of common/bcp47/timezone.xml.
+    const char* xml = R"(<ldmlBCP47>
+    <keyword>
+        <key name="tz" description="Time zone key" alias="timezone">
+            <type name="inccu" description="Kolkata, India" alias="Asia/Calcutta Asia/Kolkata"/>
+            <type name="frpar" description="Paris, France" alias="Europe/Paris"/>
+            <type name="utc" description="UTC" alias="Etc/UTC Etc/UCT Etc/Universal Etc/Zulu UCT UTC Universal Zulu"/>
+        </key>
+    </keyword>
+</ldmlBCP47>)";
+    std::map<std::string, std::string> aliases;
+    std::string error;
+    ASSERT_TRUE(CldrZoneAliasReader::Parse(xml, "timezone.xml", aliases, error)) << error;
+    EXPECT_EQ(aliases.at("Asia/Kolkata"), "Asia/Calcutta");
+    EXPECT_EQ(aliases.at("Zulu"), "Etc/UTC");
+    EXPECT_FALSE(aliases.count("Europe/Paris"));  // the same in both
+    EXPECT_FALSE(CldrZoneAliasReader::Parse("<ldml/>", "timezone.xml", aliases, error));
 }

@@ -14,6 +14,7 @@
 #include "tools/globe-content/ZoneTableReader.h"
 #include "tools/globe-content/countries/CldrLocaleReader.h"
 #include "tools/globe-content/countries/CldrSupplementalReader.h"
+#include "tools/globe-content/countries/CldrZoneAliasReader.h"
 #include "tools/globe-content/countries/DcwOutlineReader.h"
 #include "tools/globe-content/countries/KGeographyMapReader.h"
 #include "tools/globe-content/countries/OutlineGeometry.h"
@@ -112,6 +113,15 @@ bool CountryFacts::Read(const Sources& s, std::vector<Country>& out, std::string
         !CldrSupplementalReader::Parse(text, s.cldrSupplemental, territories, error))
         return false;
 
+    std::map<std::string, std::string> cldrZone;
+    if (!ReadInputFile(s.cldrTimezones, text, error) ||
+        !CldrZoneAliasReader::Parse(text, s.cldrTimezones, cldrZone, error))
+        return false;
+    auto exemplar = [&](const CldrLocaleReader::Names& names, const std::string& zone) {
+        std::string city = Find(names.cities, zone);
+        return city.empty() ? Find(names.cities, Find(cldrZone, zone)) : city;
+    };
+
     // Every spelling of every country, to find kgeography's names.
     std::map<std::string, std::string> codeByName;
     for (const auto& c : list) {
@@ -201,9 +211,9 @@ bool CountryFacts::Read(const Sources& s, std::vector<Country>& out, std::string
         for (const auto* table : {&single, &shared})
             for (const auto& z : *table) {
                 if (z.countries.front() != c.alpha2 || !zones.insert(z.zone).second) continue;
-                std::string english = Find(en.cities, z.zone);
+                std::string english = exemplar(en, z.zone);
                 f.cities.push_back({z.zone, english.empty() ? CityFromZone(z.zone) : english,
-                                    Find(zh.cities, z.zone), z.latitude, z.longitude});
+                                    exemplar(zh, z.zone), z.latitude, z.longitude});
             }
         f.mainZone = Find(mainZones, c.alpha2);
         // Beijing keeps the time of Asia/Shanghai, whose exemplar city is Shanghai.

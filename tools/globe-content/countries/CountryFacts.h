@@ -7,7 +7,8 @@
 //   capital and flag picture              kgeography-data (world.kgm, then the continent maps;
 //                                        the capitals' Chinese names from its zh_CN catalogue)
 //   cities with coordinates               tzdata (zone.tab, zone1970.tab); their Chinese names
-//                                        from CLDR's exemplar cities
+//                                        from CLDR's exemplar cities (bcp47/timezone.xml gives
+//                                        CLDR's identifier of each zone)
 //   time difference to Beijing            the system's tz rules (/usr/share/zoneinfo)
 //   a point inside the country, its area  gmt-dcw (dcw-gmt.nc outlines)
 // A fact with no source stays empty (0 for numbers): callers leave it out, never make it up.
@@ -88,6 +89,8 @@ public:
         std::string cldrZh = "/usr/share/unicode/cldr/common/main/zh.xml";
         std::string cldrEn = "/usr/share/unicode/cldr/common/main/en.xml";
         std::string cldrSupplemental = "/usr/share/unicode/cldr/common/supplemental/supplementalData.xml";
+        // CLDR's own identifiers of the zones its exemplar cities are filed under.
+        std::string cldrTimezones = "/usr/share/unicode/cldr/common/bcp47/timezone.xml";
         // world.kgm first; the continent maps add the countries it lacks.
         std::vector<std::string> kgeographyMaps = {
             "/usr/share/kgeography/world.kgm",        "/usr/share/kgeography/africa.kgm",

@@ -237,6 +237,13 @@ TEST(CountryFacts, ReadsTheInstalledSources) {
     EXPECT_EQ(find("CD").english, "Congo (DRC)");
     // Brasília is no zone: the span of Brazil's zones.
     EXPECT_EQ(CountryTexts::TimeText(find("BR")), "比北京晚10至13小时");
+    // CLDR files Kolkata's exemplar city under "Asia/Calcutta".
+    s.only = {"IN"};
+    std::vector<CountryFacts::Country> india;
+    ASSERT_TRUE(CountryFacts::Read(s, india, error)) << error;
+    ASSERT_EQ(india.size(), 1u);
+    ASSERT_FALSE(india[0].cities.empty());
+    EXPECT_EQ(india[0].cities[0].chinese, "加尔各答");
     // CLDR names Montenegro's language with its script ("sr_Latn").
     ASSERT_FALSE(find("ME").languages.empty());
     EXPECT_EQ(find("ME").languages.front().chinese, "塞尔维亚语");
