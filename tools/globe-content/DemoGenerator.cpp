@@ -20,6 +20,7 @@
 #include "tools/globe-content/TrackingPackage.h"
 #include "tools/globe-content/XmlSetWriter.h"
 #include "tools/globe-content/ZoneTableReader.h"
+#include "tools/globe-content/countries/CountryRow.h"
 
 namespace fs = std::filesystem;
 using ojson = nlohmann::ordered_json;
@@ -209,16 +210,10 @@ private:
         for (size_t i = 0; i < m_countries.size(); ++i) {
             const Country& c = m_countries[i];
             auto english = texts.continentEnglish.find(c.continent);
-            Fields f = {{"id", std::to_string(i + 1)},
-                        {"order", std::to_string(i)},
-                        {"asset", c.key},
-                        {"code", c.alpha2},
-                        {"zh", c.chinese},
-                        {"en", c.english},
-                        {"officialZh", c.officialChinese},
-                        {"continent", c.continent},
-                        {"continentEn", english == texts.continentEnglish.end() ? "" : english->second},
-                        {"showCountry", int(i) < o.voiceItems ? "true" : "false"}};
+            Fields f = CountryRow(i,
+                                  {c.key, c.alpha2, c.chinese, c.english, c.officialChinese, c.continent,
+                                   english == texts.continentEnglish.end() ? "" : english->second},
+                                  int(i) < o.voiceItems);
             std::string whereZh, whereEn, describeZh, describeEn;
             if ((!c.continent.empty() && !fill(texts.whereZh, f, whereZh)) ||
                 (!f["continentEn"].empty() && !fill(texts.whereEn, f, whereEn)))

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/core/WholeFile.h"
+#include "tools/globe-content/countries/CountryRow.h"
 #include "tools/globe-content/countries/CountryTexts.h"
 
 namespace fs = std::filesystem;
@@ -68,31 +69,24 @@ std::vector<Fields> StateDemo::Rows(const std::vector<CountryFacts::Country>& fa
         }
         size_t i = rows.size();
         bool told = int(i) < narrated;
-        Fields f = {{"id", std::to_string(i + 1)},
-                    {"order", std::to_string(i)},
-                    {"asset", c.key},
-                    {"code", c.alpha2},
-                    {"zh", c.chinese},
-                    {"en", c.english},
-                    {"officialZh", c.officialChinese},
-                    {"continent", c.continent},
-                    {"continentEn", c.continentEnglish},
-                    {"showCountry", told ? "true" : "false"},
-                    {"describeZh", CountryTexts::Overview(c)},
-                    {"describeEn", CountryTexts::OverviewEnglish(c)},
-                    {"summaryZh", CountryTexts::Summary(c)},
-                    {"summaryEn", CountryTexts::SummaryEnglish(c)},
-                    {"capitalZh", c.capitalChinese},
-                    {"capitalEn", c.capitalEnglish},
-                    {"capital", CountryTexts::CapitalText(c)},
-                    {"location", CountryTexts::LocationText(c)},
-                    {"area", CountryTexts::AreaText(c)},
-                    {"population", CountryTexts::PopulationText(c)},
-                    {"language", CountryTexts::LanguagesText(c)},
-                    {"timeChange", CountryTexts::TimeText(c)},
-                    {"currency", CountryTexts::CurrencyText(c)},
-                    {"latitude", c.hasOutline ? Number(c.insideLatitude) : ""},
-                    {"longitude", c.hasOutline ? Number(c.insideLongitude) : ""}};
+        Fields f = CountryRow(
+            i, {c.key, c.alpha2, c.chinese, c.english, c.officialChinese, c.continent, c.continentEnglish},
+            told);
+        f.insert({{"describeZh", CountryTexts::Overview(c)},
+                  {"describeEn", CountryTexts::OverviewEnglish(c)},
+                  {"summaryZh", CountryTexts::Summary(c)},
+                  {"summaryEn", CountryTexts::SummaryEnglish(c)},
+                  {"capitalZh", c.capitalChinese},
+                  {"capitalEn", c.capitalEnglish},
+                  {"capital", CountryTexts::CapitalText(c)},
+                  {"location", CountryTexts::LocationText(c)},
+                  {"area", CountryTexts::AreaText(c)},
+                  {"population", CountryTexts::PopulationText(c)},
+                  {"language", CountryTexts::LanguagesText(c)},
+                  {"timeChange", CountryTexts::TimeText(c)},
+                  {"currency", CountryTexts::CurrencyText(c)},
+                  {"latitude", c.hasOutline ? Number(c.insideLatitude) : ""},
+                  {"longitude", c.hasOutline ? Number(c.insideLongitude) : ""}});
         // The module skips a city without a Chinese name, so only named ones take a place.
         int n = 0;
         for (const auto& city : c.cities)
