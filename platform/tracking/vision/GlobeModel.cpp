@@ -32,6 +32,12 @@ GlobeModel GlobeModel::FromDataset(const TrackingDataset& dataset, const std::ve
         target.name = t.name;
         target.radius = t.size[0] / 2.0;
         for (const auto& p : t.points) target.points.emplace_back(p[0], p[1], p[2]);
+        // Only ORB's 32-byte descriptors match what the recogniser detects in a frame.
+        if (dataset.descriptorKind == DescriptorKind::Orb && dataset.descriptorBytes == 32 &&
+            t.descriptors.size() == t.points.size() * 32 && !t.points.empty())
+            target.descriptors =
+                cv::Mat(static_cast<int>(t.points.size()), 32, CV_8U, const_cast<uint8_t*>(t.descriptors.data()))
+                    .clone();
         model.targets.push_back(std::move(target));
     }
     return model;

@@ -26,7 +26,7 @@ struct GlobeModel {
     size_t pointCount() const;
 
     // The targets of a dataset (those named in `only`, when given) with their feature points; a
-    // target whose feature file carries no descriptors is not usable.
+    // target whose feature file carries no ORB descriptors (version 1, another kind) is not usable.
     static GlobeModel FromDataset(const TrackingDataset& dataset, const std::vector<std::string>& only = {});
 
     // Renders the textured sphere from views all round it, keeps the ORB keypoints that lie well

@@ -219,3 +219,28 @@ TEST(VisionRecogniser, ReportsTheFoundTargetEachFrameAndItsLossOnce) {
     black.time = 11;
     EXPECT_TRUE(recogniser.Recognise(black, targets).empty());
 }
+
+TEST(VisionRecogniser, ModelTakesTheDatasetsOrbDescriptorsOnly) {
+    TrackingDataset dataset;
+    TrackingTarget front;
+    front.name = "Earth_Front";
+    front.size = {150, 150, 150};
+    front.points = {{1, 0, 0}, {0, 1, 0}};
+    front.descriptors.assign(64, 0);
+    front.descriptors[32] = 7;
+    TrackingTarget other = front;
+    other.name = "Moon";
+    dataset.targets = {front, other};
+    dataset.descriptorKind = DescriptorKind::Orb;
+    dataset.descriptorBytes = 32;
+    GlobeModel model = GlobeModel::FromDataset(dataset, {"Earth_Front"});
+    ASSERT_EQ(model.targets.size(), 1u);
+    EXPECT_TRUE(model.targets[0].usable());
+    EXPECT_DOUBLE_EQ(model.targets[0].radius, 75);
+    EXPECT_EQ(model.targets[0].descriptors.at<uchar>(1, 0), 7);
+    // Version 1 points, or descriptors of another detector, give nothing to match with.
+    for (DescriptorKind kind : {DescriptorKind::None, DescriptorKind::Brisk}) {
+        dataset.descriptorKind = kind;
+        EXPECT_TRUE(GlobeModel::FromDataset(dataset).empty());
+    }
+}
