@@ -72,10 +72,10 @@ GlobeModel GlobeModel::FromPicture(const cv::Mat& picture, double radiusMm, cons
     const int size = 640;
     CameraIntrinsics camera = CameraIntrinsics::FromFov(size, size);
     SphereView view(picture, radiusMm);
-    cv::Ptr<cv::ORB> orb = cv::ORB::create(500, 1.2f, 8, 15, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
+    cv::Ptr<cv::ORB> orb = cv::ORB::create(800, 1.2f, 8, 15, 0, 2, cv::ORB::HARRIS_SCORE, 31, 7);
     // Views on a Fibonacci spiral cover the sphere evenly; two sizes on screen (about 420 and 200
     // pixels across) give descriptors for globes near to and far from the camera.
-    const int views = 32;
+    const int views = 48;
     struct Found {
         cv::Vec3f direction;
         cv::Mat descriptor;

@@ -53,7 +53,7 @@ GlobePose PoseOf(const cv::Mat& rvec, const cv::Mat& tvec) {
 VisionRecogniser::VisionRecogniser() : VisionRecogniser(Options{}) {}
 
 VisionRecogniser::VisionRecogniser(Options options) : m_options(options) {
-    m_orb = cv::ORB::create(1000, 1.2f, 8, 15, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
+    m_orb = cv::ORB::create(1500, 1.2f, 8, 15, 0, 2, cv::ORB::HARRIS_SCORE, 31, 7);
 
 }
 
@@ -81,8 +81,17 @@ void VisionRecogniser::Prepare() {
     Reset();
 }
 
+GlobePose VisionRecogniser::Predicted() const {
+    GlobePose p;
+    p.rotation = m_turn * m_pose.rotation;
+    p.translation = m_pose.translation + m_shift;
+    return p;
+}
+
 void VisionRecogniser::Reset() {
     m_havePose = false;
+    m_turn = cv::Matx33d::eye();
+    m_shift = cv::Vec3d(0, 0, 0);
     m_state = Status(TrackableStatus::NotFound);
     m_target.clear();
     m_weakFrames = 0;
@@ -180,8 +189,9 @@ bool VisionRecogniser::Solve(Correspondences& c, const PnpSettings& settings, co
     cv::Matx33d K = camera.Matrix();
     cv::Mat rvec, tvec, inliers;
     if (settings.guess) {
-        cv::Rodrigues(cv::Mat(m_pose.rotation), rvec);
-        tvec = cv::Mat(m_pose.translation).clone();
+        GlobePose predicted = Predicted();
+        cv::Rodrigues(cv::Mat(predicted.rotation), rvec);
+        tvec = cv::Mat(predicted.translation).clone();
     }
     if (!cv::solvePnPRansac(c.object, c.image, K, cv::noArray(), rvec, tvec, settings.guess, settings.iterations,
                             settings.reprojection, settings.confidence, inliers, settings.method))
@@ -288,6 +298,14 @@ VisionRecogniser::Result VisionRecogniser::Process(const cv::Mat& picture) {
                             : Status(TrackableStatus::Detected);
     }
     if (found) {
+        // The motion from the last frame, for predicting the next one.
+        if (m_havePose && m_weakFrames == 0) {
+            m_turn = out.pose.rotation * m_pose.rotation.t();
+            m_shift = out.pose.translation - m_pose.translation;
+        } else {
+            m_turn = cv::Matx33d::eye();
+            m_shift = cv::Vec3d(0, 0, 0);
+        }
         m_havePose = true;
         m_pose = out.pose;
         m_target = out.target;
@@ -299,7 +317,8 @@ VisionRecogniser::Result VisionRecogniser::Process(const cv::Mat& picture) {
     m_tracks.clear();
     m_trackModel.clear();
     if (m_havePose && m_weakFrames < m_options.extendedFrames) {
-        // Weak evidence for a short while: the last pose holds.
+        // Weak evidence for a short while: the last pose holds (moving it on by the last motion
+        // measured worse: one frame's motion is mostly noise).
         ++m_weakFrames;
         out.state = m_state = Status(TrackableStatus::ExtendedTracked);
         out.pose = m_pose;

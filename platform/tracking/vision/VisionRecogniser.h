@@ -63,6 +63,7 @@ public:
 
 private:
     void Prepare();
+    GlobePose Predicted() const;
     // Picture points and the model points they show.
     struct Correspondences {
         std::vector<cv::Point3f> object;
@@ -105,6 +106,9 @@ private:
     // Between frames.
     bool m_havePose = false;
     GlobePose m_pose;
+    // The last frame-to-frame motion: where tracking looks first.
+    cv::Matx33d m_turn = cv::Matx33d::eye();
+    cv::Vec3d m_shift{0, 0, 0};
     std::string m_target;
     int m_state = -1;
     int m_weakFrames = 0;
