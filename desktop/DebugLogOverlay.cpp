@@ -54,19 +54,21 @@ void DebugLogOverlay::Build(DrawList& out, FontLibrary& fonts, const TextLayout&
     DebugManager* manager = DebugManager::instance();
     DebugLogPass::Build(manager->GuiLines(), manager->fontsize, Screen::width(), Screen::height(), layout,
                         fonts, out);
-    DebugLogPass::BuildBadge(TrackingBadge(), manager->fontsize, Screen::width(), Screen::height(), fonts, out);
+    DebugLogPass::BuildBadge(TrackingBadge(), manager->fontsize, Screen::width(), Screen::height(), fonts,
+                             out);
 }
 
 std::string DebugLogOverlay::TrackingBadge() {
     if (!Engine::HasCurrent()) return "";
-    std::vector<TrackableBehaviour*> targets = TrackerManager::Instance().GetStateManager().GetTrackableBehaviours();
+    std::vector<TrackableBehaviour*> targets =
+        TrackerManager::Instance().GetStateManager().GetTrackableBehaviours();
     if (targets.empty()) return "";
     for (TrackableBehaviour* t : targets) {
         int s = t->CurrentStatus();
         if (!IsFoundStatus(s)) continue;
-        const char* state = s == static_cast<int>(TrackableStatus::Detected) ? "detected"
+        const char* state = s == static_cast<int>(TrackableStatus::Detected)  ? "detected"
                             : s == static_cast<int>(TrackableStatus::Tracked) ? "tracked"
-                                                                               : "extended tracked";
+                                                                              : "extended tracked";
         return "AR " + t->TrackableName() + ": " + state;
     }
     return "AR: not found";

@@ -42,8 +42,8 @@ double RotationErrorDegrees(const cv::Matx33d& a, const cv::Matx33d& b) {
     return cv::norm(r) * 180 / std::numbers::pi;
 }
 
-Figures Run(const GlobeModel& model, const std::vector<SyntheticFrame>& globe, const std::vector<SyntheticFrame>& empty,
-            const CameraIntrinsics& camera, bool tracking) {
+Figures Run(const GlobeModel& model, const std::vector<SyntheticFrame>& globe,
+            const std::vector<SyntheticFrame>& empty, const CameraIntrinsics& camera, bool tracking) {
     VisionRecogniser::Options options;
     options.intrinsics = camera;
     options.tracking = tracking;
@@ -56,7 +56,8 @@ Figures Run(const GlobeModel& model, const std::vector<SyntheticFrame>& globe, c
         if (frame.runStart) recogniser.Reset();
         auto start = std::chrono::steady_clock::now();
         VisionRecogniser::Result r = recogniser.Process(frame.image);
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         ++f.frames;
         f.allMs += ms;
         if (r.detection) {
@@ -88,14 +89,16 @@ Figures Run(const GlobeModel& model, const std::vector<SyntheticFrame>& globe, c
 
 void Report(const char* picture, const char* mode, const Figures& f) {
     auto mean = [](double total, int n) { return n ? total / n : NAN; };
-    std::printf("%-10s %-9s found %5.1f %% of %d eligible (%d/%d of all) | rotation median %.2f° p95 %.2f° | "
-                "position median %.2f %% p95 %.2f %% max %.2f %% | false found %d/%d | ms: tracking %.2f (%d), "
-                "detection %.2f (%d), first detection %.2f (%d), all %.2f\n",
-                picture, mode, f.eligible ? 100.0 * f.eligibleFound / f.eligible : NAN, f.eligible, f.found, f.frames,
-                Percentile(f.rotationDeg, 0.5), Percentile(f.rotationDeg, 0.95), 100 * Percentile(f.positionFraction, 0.5),
-                100 * Percentile(f.positionFraction, 0.95), 100 * Percentile(f.positionFraction, 1.0), f.falseFound,
-                f.emptyFrames, mean(f.trackMs, f.trackFrames), f.trackFrames, mean(f.detectMs, f.detectFrames),
-                f.detectFrames, mean(f.firstDetectMs, f.firstDetections), f.firstDetections, mean(f.allMs, f.frames));
+    std::printf(
+        "%-10s %-9s found %5.1f %% of %d eligible (%d/%d of all) | rotation median %.2f° p95 %.2f° | "
+        "position median %.2f %% p95 %.2f %% max %.2f %% | false found %d/%d | ms: tracking %.2f (%d), "
+        "detection %.2f (%d), first detection %.2f (%d), all %.2f\n",
+        picture, mode, f.eligible ? 100.0 * f.eligibleFound / f.eligible : NAN, f.eligible, f.found, f.frames,
+        Percentile(f.rotationDeg, 0.5), Percentile(f.rotationDeg, 0.95),
+        100 * Percentile(f.positionFraction, 0.5), 100 * Percentile(f.positionFraction, 0.95),
+        100 * Percentile(f.positionFraction, 1.0), f.falseFound, f.emptyFrames,
+        mean(f.trackMs, f.trackFrames), f.trackFrames, mean(f.detectMs, f.detectFrames), f.detectFrames,
+        mean(f.firstDetectMs, f.firstDetections), f.firstDetections, mean(f.allMs, f.frames));
 }
 
 }  // namespace
@@ -105,12 +108,18 @@ int main(int argc, char** argv) {
     int frames = 1000;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--printed" && i + 1 < argc) printed = argv[++i];
-        else if (a == "--satellite" && i + 1 < argc) satellite = argv[++i];
-        else if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--smoke") frames = 20;
+        if (a == "--printed" && i + 1 < argc)
+            printed = argv[++i];
+        else if (a == "--satellite" && i + 1 < argc)
+            satellite = argv[++i];
+        else if (a == "--frames" && i + 1 < argc)
+            frames = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--smoke")
+            frames = 20;
         else {
-            std::fprintf(stderr, "usage: %s [--printed MAP.png] [--satellite MAP.png] [--frames N] [--smoke]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--printed MAP.png] [--satellite MAP.png] [--frames N] [--smoke]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -123,14 +132,16 @@ int main(int argc, char** argv) {
     for (const auto& [label, path] : pictures) {
         cv::Mat map = cv::imread(path, cv::IMREAD_COLOR);
         if (map.empty() || map.cols != 2 * map.rows) {
-            std::fprintf(stderr, "%s: cannot read %s as an equirectangular picture\n", label.c_str(), path.c_str());
+            std::fprintf(stderr, "%s: cannot read %s as an equirectangular picture\n", label.c_str(),
+                         path.c_str());
             status = 1;
             continue;
         }
         auto start = std::chrono::steady_clock::now();
         GlobeModel model = GlobeModel::FromPicture(map, 71.25);
         double buildS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%s: %s, model of %zu points in %.1f s\n", label.c_str(), path.c_str(), model.pointCount(), buildS);
+        std::printf("%s: %s, model of %zu points in %.1f s\n", label.c_str(), path.c_str(),
+                    model.pointCount(), buildS);
         SphereView view(map, 71.25);
         SyntheticCamera::Options options;
         options.seed = 2026;

@@ -93,7 +93,7 @@ void DebugLogPass::BuildBadge(const std::string& text, int fontSize, int screenW
     if (text.empty() || fontSize <= 0 || screenWidth <= 0 || screenHeight <= 0) return;
     float width = TextWidth(Utf8::Decode(text), fontSize, fonts) + 2 * kPadding;
     float height = std::round(TextLayout::LineHeight(fontSize, 1)) + 2 * kPadding;
-    Rect box(static_cast<float>(screenWidth) - kMargin - width, static_cast<float>(screenHeight) - kMargin - height,
-             width, height);
+    Rect box(static_cast<float>(screenWidth) - kMargin - width,
+             static_cast<float>(screenHeight) - kMargin - height, width, height);
     AddButton(box, text.c_str(), fontSize, fonts, out);
 }

@@ -35,9 +35,9 @@ GlobeModel GlobeModel::FromDataset(const TrackingDataset& dataset, const std::ve
         // Only ORB's 32-byte descriptors match what the recogniser detects in a frame.
         if (dataset.descriptorKind == DescriptorKind::Orb && dataset.descriptorBytes == 32 &&
             t.descriptors.size() == t.points.size() * 32 && !t.points.empty())
-            target.descriptors =
-                cv::Mat(static_cast<int>(t.points.size()), 32, CV_8U, const_cast<uint8_t*>(t.descriptors.data()))
-                    .clone();
+            target.descriptors = cv::Mat(static_cast<int>(t.points.size()), 32, CV_8U,
+                                         const_cast<uint8_t*>(t.descriptors.data()))
+                                     .clone();
         model.targets.push_back(std::move(target));
     }
     return model;
@@ -107,7 +107,9 @@ GlobeModel GlobeModel::FromPicture(const cv::Mat& picture, double radiusMm, cons
                 if (!d || d->dot(axis) < 0.7) continue;
                 found.push_back({cv::Vec3f(static_cast<float>((*d)[0]), static_cast<float>((*d)[1]),
                                            static_cast<float>((*d)[2])),
-                                 descriptors.row(static_cast<int>(k)), 1, {}});
+                                 descriptors.row(static_cast<int>(k)),
+                                 1,
+                                 {}});
                 found.back().sum = found.back().direction;
             }
         }

@@ -32,6 +32,7 @@ struct GlobeModel {
     // Renders the textured sphere from views all round it, keeps the ORB keypoints that lie well
     // inside the disc and face the camera, and splits them into `front` (longitudes −90°..90°) and
     // `back`. The same picture gives the same model.
-    static GlobeModel FromPicture(const cv::Mat& picture, double radiusMm, const std::string& front = "Earth_Front",
+    static GlobeModel FromPicture(const cv::Mat& picture, double radiusMm,
+                                  const std::string& front = "Earth_Front",
                                   const std::string& back = "Earth_Back");
 };

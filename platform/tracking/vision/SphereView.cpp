@@ -31,7 +31,8 @@ CameraIntrinsics CameraIntrinsics::FromFov(int width, int height, double horizon
     return k;
 }
 
-SphereView::SphereView(cv::Mat picture, double radiusMm) : m_picture(std::move(picture)), m_radius(radiusMm) {}
+SphereView::SphereView(cv::Mat picture, double radiusMm)
+    : m_picture(std::move(picture)), m_radius(radiusMm) {}
 
 cv::Point2d SphereView::PicturePosition(const cv::Vec3d& d, cv::Size size) {
     double lon = std::atan2(d[1], d[0]);
@@ -68,7 +69,8 @@ cv::Vec3b SphereView::Sample(const cv::Vec3d& direction) const {
     return out;
 }
 
-cv::Mat SphereView::Render(const GlobePose& pose, const CameraIntrinsics& k, const cv::Mat& background) const {
+cv::Mat SphereView::Render(const GlobePose& pose, const CameraIntrinsics& k,
+                           const cv::Mat& background) const {
     cv::Mat out;
     if (background.empty()) {
         out = cv::Mat(k.height, k.width, CV_8UC3, cv::Scalar::all(0));
@@ -124,8 +126,8 @@ cv::Mat SphereView::Render(const GlobePose& pose, const CameraIntrinsics& k, con
     return out;
 }
 
-std::optional<cv::Vec3d> SphereView::DirectionAt(cv::Point2d pixel, const GlobePose& pose, const CameraIntrinsics& k,
-                                                 double radiusMm) {
+std::optional<cv::Vec3d> SphereView::DirectionAt(cv::Point2d pixel, const GlobePose& pose,
+                                                 const CameraIntrinsics& k, double radiusMm) {
     cv::Vec3d ray((pixel.x - k.cx) / k.fx, (pixel.y - k.cy) / k.fy, 1.0);
     std::optional<double> s = Hit(ray, pose.translation, radiusMm);
     if (!s) return std::nullopt;

@@ -6,8 +6,8 @@
 // latitude 0 / longitude 90° E, z towards the north pole. The picture's column 0 is longitude −180°,
 // its row 0 latitude +90°. Camera coordinates: x right, y down, z forward (OpenCV's); a pose maps
 // globe to camera: p_camera = rotation · p_globe · radius + translation (millimetres).
-#include <optional>
 #include <opencv2/core.hpp>
+#include <optional>
 
 struct CameraIntrinsics {
     double fx = 0, fy = 0, cx = 0, cy = 0;
@@ -34,7 +34,8 @@ public:
 
     // The sphere at `pose` over `background` (BGR, resized to the image when its size differs;
     // black when empty).
-    cv::Mat Render(const GlobePose& pose, const CameraIntrinsics& camera, const cv::Mat& background = {}) const;
+    cv::Mat Render(const GlobePose& pose, const CameraIntrinsics& camera,
+                   const cv::Mat& background = {}) const;
 
     // The globe direction seen at a pixel, or nothing when the ray misses the sphere.
     static std::optional<cv::Vec3d> DirectionAt(cv::Point2d pixel, const GlobePose& pose,

@@ -87,8 +87,8 @@ TEST(SphereView, PixelsAndDirectionsAgreeWithOpenCvProjection) {
         EXPECT_EQ(pixel.has_value(), n.dot(p) < 0);
         if (!pixel) continue;
         std::vector<cv::Point2d> expected;
-        cv::projectPoints(std::vector<cv::Point3d>{cv::Point3d(d * kRadius)}, rvec,
-                          cv::Mat(pose.translation), cv::Mat(k.Matrix()), cv::noArray(), expected);
+        cv::projectPoints(std::vector<cv::Point3d>{cv::Point3d(d * kRadius)}, rvec, cv::Mat(pose.translation),
+                          cv::Mat(k.Matrix()), cv::noArray(), expected);
         EXPECT_NEAR(pixel->x, expected[0].x, 1e-6);
         EXPECT_NEAR(pixel->y, expected[0].y, 1e-6);
         std::optional<cv::Vec3d> back = SphereView::DirectionAt(*pixel, pose, k, kRadius);

@@ -69,7 +69,8 @@ std::string PoseJson(const GlobePose& pose) {
     return out.str();
 }
 
-SyntheticCamera::SyntheticCamera(const SphereView* view, Options options, const std::vector<std::string>& pictures)
+SyntheticCamera::SyntheticCamera(const SphereView* view, Options options,
+                                 const std::vector<std::string>& pictures)
     : m_view(view), m_options(options), m_rng(options.seed) {
     m_camera = CameraIntrinsics::FromFov(options.width, options.height);
     for (const std::string& path : pictures) {
@@ -80,10 +81,11 @@ SyntheticCamera::SyntheticCamera(const SphereView* view, Options options, const 
 
 std::vector<std::string> SyntheticCamera::DefaultBackgrounds() {
     std::vector<std::string> out;
-    for (const char* path :
-         {"/usr/share/glmark2/textures/terrain-backgrounddetailed6.jpg", "/usr/share/glmark2/textures/nasa1.png",
-          "/usr/share/glmark2/textures/nasa2.png", "/usr/share/glmark2/textures/crate-base.png",
-          "/usr/share/glmark2/textures/terrain-grasslight-512.jpg", "/usr/share/glmark2/textures/desktop-window.png"})
+    for (const char* path : {"/usr/share/glmark2/textures/terrain-backgrounddetailed6.jpg",
+                             "/usr/share/glmark2/textures/nasa1.png", "/usr/share/glmark2/textures/nasa2.png",
+                             "/usr/share/glmark2/textures/crate-base.png",
+                             "/usr/share/glmark2/textures/terrain-grasslight-512.jpg",
+                             "/usr/share/glmark2/textures/desktop-window.png"})
         if (std::filesystem::exists(path)) out.push_back(path);
     return out;
 }
@@ -96,14 +98,18 @@ cv::Mat SyntheticCamera::Background() {
         // A random crop of a picture, so runs differ.
         const cv::Mat& picture = m_backgrounds[m_rng.uniform(0, static_cast<int>(m_backgrounds.size()))];
         double scale = m_rng.uniform(0.5, 1.0);
-        int w = std::max(16, static_cast<int>(picture.cols * scale)), h = std::max(16, static_cast<int>(picture.rows * scale));
+        int w = std::max(16, static_cast<int>(picture.cols * scale)),
+            h = std::max(16, static_cast<int>(picture.rows * scale));
         int x = m_rng.uniform(0, picture.cols - w + 1), y = m_rng.uniform(0, picture.rows - h + 1);
         cv::resize(picture(cv::Rect(x, y, w, h)), out, size, 0, 0, cv::INTER_LINEAR);
         return out;
     }
     // A desk's clutter: boxes, pens, circles and writing in many colours.
-    out = cv::Mat(size, CV_8UC3, cv::Scalar(m_rng.uniform(60, 220), m_rng.uniform(60, 220), m_rng.uniform(60, 220)));
-    auto colour = [&] { return cv::Scalar(m_rng.uniform(0, 256), m_rng.uniform(0, 256), m_rng.uniform(0, 256)); };
+    out = cv::Mat(size, CV_8UC3,
+                  cv::Scalar(m_rng.uniform(60, 220), m_rng.uniform(60, 220), m_rng.uniform(60, 220)));
+    auto colour = [&] {
+        return cv::Scalar(m_rng.uniform(0, 256), m_rng.uniform(0, 256), m_rng.uniform(0, 256));
+    };
     auto point = [&] { return cv::Point(m_rng.uniform(0, size.width), m_rng.uniform(0, size.height)); };
     for (int i = 0; i < 40; ++i) {
         switch (m_rng.uniform(0, 4)) {
@@ -118,8 +124,8 @@ cv::Mat SyntheticCamera::Background() {
                            cv::LINE_AA);
                 break;
             default:
-                cv::putText(out, "Globe 123 ABC xyz", point(), cv::FONT_HERSHEY_SIMPLEX, m_rng.uniform(0.4, 2.0),
-                            colour(), 2, cv::LINE_AA);
+                cv::putText(out, "Globe 123 ABC xyz", point(), cv::FONT_HERSHEY_SIMPLEX,
+                            m_rng.uniform(0.4, 2.0), colour(), 2, cv::LINE_AA);
         }
     }
     return out;
@@ -185,7 +191,8 @@ SyntheticFrame SyntheticCamera::Next() {
     } else {
         image = m_background.clone();
     }
-    double discArea = out.hasGlobe ? std::numbers::pi * std::pow(out.diameterFraction * m_options.height / 2, 2) : 0;
+    double discArea =
+        out.hasGlobe ? std::numbers::pi * std::pow(out.diameterFraction * m_options.height / 2, 2) : 0;
     if (m_hand) {
         // A hand: a palm and four fingers reaching in from the bottom edge, moving over the run.
         cv::Point2d tip = m_handFrom * (1 - t) + m_handTo * t;
@@ -193,11 +200,12 @@ SyntheticFrame SyntheticCamera::Next() {
         double s = m_options.height / 480.0;
         cv::Point2d dir(std::sin(m_handAngle), -std::cos(m_handAngle));
         cv::Point2d side(-dir.y, dir.x);
-        cv::ellipse(image, tip - dir * 40 * s, cv::Size2d(55 * s, 70 * s), m_handAngle * 180 / std::numbers::pi, 0,
-                    360, skin, cv::FILLED, cv::LINE_AA);
-        cv::ellipse(disc, tip - dir * 40 * s, cv::Size2d(55 * s, 70 * s), m_handAngle * 180 / std::numbers::pi, 0,
-                    360, cv::Scalar(0), cv::FILLED);
-        cv::line(image, tip - dir * 40 * s, tip + dir * 400 * s, skin, static_cast<int>(110 * s), cv::LINE_AA);
+        cv::ellipse(image, tip - dir * 40 * s, cv::Size2d(55 * s, 70 * s),
+                    m_handAngle * 180 / std::numbers::pi, 0, 360, skin, cv::FILLED, cv::LINE_AA);
+        cv::ellipse(disc, tip - dir * 40 * s, cv::Size2d(55 * s, 70 * s),
+                    m_handAngle * 180 / std::numbers::pi, 0, 360, cv::Scalar(0), cv::FILLED);
+        cv::line(image, tip - dir * 40 * s, tip + dir * 400 * s, skin, static_cast<int>(110 * s),
+                 cv::LINE_AA);
         cv::line(disc, tip - dir * 40 * s, tip + dir * 400 * s, cv::Scalar(0), static_cast<int>(110 * s));
         for (int f = 0; f < 4; ++f) {
             cv::Point2d base = tip - dir * 80 * s + side * ((f - 1.5) * 26 * s);
@@ -244,9 +252,9 @@ bool SyntheticCamera::WriteFolder(const std::string& folder, int count, std::str
         return false;
     }
     poses.precision(9);
-    poses << "{\"intrinsics\":[" << m_camera.fx << "," << m_camera.fy << "," << m_camera.cx << "," << m_camera.cy
-          << "],\"size\":[" << m_camera.width << "," << m_camera.height << "],\"radius\":"
-          << (m_view ? m_view->radius() : 0) << ",\"frames\":[\n";
+    poses << "{\"intrinsics\":[" << m_camera.fx << "," << m_camera.fy << "," << m_camera.cx << ","
+          << m_camera.cy << "],\"size\":[" << m_camera.width << "," << m_camera.height
+          << "],\"radius\":" << (m_view ? m_view->radius() : 0) << ",\"frames\":[\n";
     for (int i = 0; i < count; ++i) {
         SyntheticFrame f = Next();
         char name[32];
@@ -255,8 +263,9 @@ bool SyntheticCamera::WriteFolder(const std::string& folder, int count, std::str
             error = std::string("cannot write ") + name;
             return false;
         }
-        poses << (i ? ",\n" : "") << "{\"file\":\"" << name << "\",\"globe\":" << (f.hasGlobe ? "true" : "false")
-              << ",\"diameter\":" << f.diameterFraction << ",\"visible\":" << f.visibleFraction;
+        poses << (i ? ",\n" : "") << "{\"file\":\"" << name
+              << "\",\"globe\":" << (f.hasGlobe ? "true" : "false") << ",\"diameter\":" << f.diameterFraction
+              << ",\"visible\":" << f.visibleFraction;
         if (f.hasGlobe) poses << ",\"pose\":" << PoseJson(f.pose);
         poses << "}";
     }

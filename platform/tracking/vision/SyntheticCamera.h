@@ -32,7 +32,8 @@ public:
 
     // `view` null makes frames without a globe. Backgrounds come from `backgroundPictures` (any
     // that read), else procedural clutter.
-    SyntheticCamera(const SphereView* view, Options options, const std::vector<std::string>& backgroundPictures = {});
+    SyntheticCamera(const SphereView* view, Options options,
+                    const std::vector<std::string>& backgroundPictures = {});
 
     const CameraIntrinsics& intrinsics() const { return m_camera; }
     SyntheticFrame Next();

@@ -33,8 +33,8 @@ TEST(SyntheticCamera, PosesStayInTheAskedRangeAndFramesShowTheGlobeThere) {
         EXPECT_GT(f.visibleFraction, 0.2);
         EXPECT_LE(f.visibleFraction, 1.02);
         // The projected centre of the globe shows the globe's colour.
-        std::optional<cv::Point2d> centre =
-            SphereView::Project(f.pose.rotation.t() * cv::Vec3d(0, 0, -1), f.pose, camera.intrinsics(), 71.25);
+        std::optional<cv::Point2d> centre = SphereView::Project(f.pose.rotation.t() * cv::Vec3d(0, 0, -1),
+                                                                f.pose, camera.intrinsics(), 71.25);
         ASSERT_TRUE(centre.has_value());
         cv::Point p(static_cast<int>(std::lround(centre->x)), static_cast<int>(std::lround(centre->y)));
         if (cv::Rect(0, 0, 640, 480).contains(p)) {

@@ -54,7 +54,6 @@ VisionRecogniser::VisionRecogniser() : VisionRecogniser(Options{}) {}
 
 VisionRecogniser::VisionRecogniser(Options options) : m_options(options) {
     m_orb = cv::ORB::create(1500, 1.2f, 8, 15, 0, 2, cv::ORB::HARRIS_SCORE, 31, 7);
-
 }
 
 void VisionRecogniser::SetModel(GlobeModel model) {
@@ -100,7 +99,8 @@ void VisionRecogniser::Reset() {
     m_previous = cv::Mat();
 }
 
-bool VisionRecogniser::ParseIntrinsics(const std::string& text, int width, int height, CameraIntrinsics& out) {
+bool VisionRecogniser::ParseIntrinsics(const std::string& text, int width, int height,
+                                       CameraIntrinsics& out) {
     double v[4];
     const char* p = text.data();
     const char* end = text.data() + text.size();
@@ -144,7 +144,8 @@ TargetObservation VisionRecogniser::ToObservation(const GlobePose& pose) {
     o.position = Vector3(static_cast<float>(pose.translation[0]), static_cast<float>(-pose.translation[1]),
                          static_cast<float>(pose.translation[2]));
     o.rotation = Quaternion::LookRotation(
-        Vector3(static_cast<float>(forward[0]), static_cast<float>(forward[1]), static_cast<float>(forward[2])),
+        Vector3(static_cast<float>(forward[0]), static_cast<float>(forward[1]),
+                static_cast<float>(forward[2])),
         Vector3(static_cast<float>(up[0]), static_cast<float>(up[1]), static_cast<float>(up[2])));
     return o;
 }
@@ -153,11 +154,13 @@ std::string VisionRecogniser::TargetOf(const std::vector<int>& modelIndex) const
     std::vector<int> votes(m_model.targets.size(), 0);
     for (int i : modelIndex) ++votes[static_cast<size_t>(m_targetOf[static_cast<size_t>(i)])];
     auto best = std::max_element(votes.begin(), votes.end());
-    return best == votes.end() ? std::string() : m_model.targets[static_cast<size_t>(best - votes.begin())].name;
+    return best == votes.end() ? std::string()
+                               : m_model.targets[static_cast<size_t>(best - votes.begin())].name;
 }
 
 bool VisionRecogniser::Plausible(const GlobePose& pose, const std::vector<int>& modelIndex,
-                                 const std::vector<cv::Point2f>& image, const CameraIntrinsics& camera) const {
+                                 const std::vector<cv::Point2f>& image,
+                                 const CameraIntrinsics& camera) const {
     double d = cv::norm(pose.translation);
     if (!std::isfinite(d) || pose.translation[2] < m_radius * 1.2) return false;
     // The disc between 8 % and 250 % of the frame height across.
@@ -193,8 +196,9 @@ bool VisionRecogniser::Solve(Correspondences& c, const PnpSettings& settings, co
         cv::Rodrigues(cv::Mat(predicted.rotation), rvec);
         tvec = cv::Mat(predicted.translation).clone();
     }
-    if (!cv::solvePnPRansac(c.object, c.image, K, cv::noArray(), rvec, tvec, settings.guess, settings.iterations,
-                            settings.reprojection, settings.confidence, inliers, settings.method))
+    if (!cv::solvePnPRansac(c.object, c.image, K, cv::noArray(), rvec, tvec, settings.guess,
+                            settings.iterations, settings.reprojection, settings.confidence, inliers,
+                            settings.method))
         return false;
     if (inliers.rows < settings.minInliers) return false;
     Correspondences kept;
@@ -245,7 +249,8 @@ bool VisionRecogniser::Detect(const cv::Mat& grey, const CameraIntrinsics& camer
 }
 
 bool VisionRecogniser::Track(const cv::Mat& grey, const CameraIntrinsics& camera, Result& out) {
-    if (m_previous.empty() || m_previous.size() != grey.size() || m_tracks.size() < kTrackInliers) return false;
+    if (m_previous.empty() || m_previous.size() != grey.size() || m_tracks.size() < kTrackInliers)
+        return false;
     std::vector<cv::Point2f> next;
     std::vector<uchar> status;
     std::vector<float> error;
@@ -275,8 +280,8 @@ VisionRecogniser::Result VisionRecogniser::Process(const cv::Mat& picture) {
     }
     CameraIntrinsics camera = IntrinsicsFor(grey.cols, grey.rows);
     bool found = false;
-    if (m_options.tracking && m_havePose && (m_state == Status(TrackableStatus::Detected) ||
-                                             m_state == Status(TrackableStatus::Tracked))) {
+    if (m_options.tracking && m_havePose &&
+        (m_state == Status(TrackableStatus::Detected) || m_state == Status(TrackableStatus::Tracked))) {
         found = Track(grey, camera, out);
         // Too few points left: a detection refreshes them (the globe stays tracked).
         bool thin = found && (m_tracks.size() < 40 || m_tracks.size() * 2 < m_tracksAtDetection);
@@ -293,9 +298,10 @@ VisionRecogniser::Result VisionRecogniser::Process(const cv::Mat& picture) {
         found = Detect(grey, camera, out);
         out.detection = true;
         if (found)
-            out.state = m_options.tracking && m_havePose && m_state == Status(TrackableStatus::ExtendedTracked)
-                            ? Status(TrackableStatus::Tracked)
-                            : Status(TrackableStatus::Detected);
+            out.state =
+                m_options.tracking && m_havePose && m_state == Status(TrackableStatus::ExtendedTracked)
+                    ? Status(TrackableStatus::Tracked)
+                    : Status(TrackableStatus::Detected);
     }
     if (found) {
         // The motion from the last frame, for predicting the next one.
@@ -354,9 +360,11 @@ std::vector<TargetObservation> VisionRecogniser::Recognise(const CameraFrame& fr
     return out;
 }
 
-std::vector<TargetObservation> VisionRecogniser::Seen(const CameraFrame& frame, const std::vector<std::string>& targets) {
+std::vector<TargetObservation> VisionRecogniser::Seen(const CameraFrame& frame,
+                                                      const std::vector<std::string>& targets) {
     Result r;
-    size_t bytes = static_cast<size_t>(std::max(frame.width, 0)) * static_cast<size_t>(std::max(frame.height, 0)) * 4;
+    size_t bytes =
+        static_cast<size_t>(std::max(frame.width, 0)) * static_cast<size_t>(std::max(frame.height, 0)) * 4;
     if (frame.width > 0 && frame.height > 0 && frame.rgba.size() == bytes) {
         cv::Mat rgba(frame.height, frame.width, CV_8UC4, const_cast<uint8_t*>(frame.rgba.data()));
         cv::Mat grey;
@@ -366,7 +374,8 @@ std::vector<TargetObservation> VisionRecogniser::Seen(const CameraFrame& frame, 
         r = Process(cv::Mat());
     }
     std::vector<TargetObservation> out;
-    bool found = IsFoundStatus(r.state) && std::find(targets.begin(), targets.end(), r.target) != targets.end();
+    bool found =
+        IsFoundStatus(r.state) && std::find(targets.begin(), targets.end(), r.target) != targets.end();
     // The target that was found and no longer is, and the one found now (every frame: it moves).
     if (IsFoundStatus(m_reportedState) && (!found || r.target != m_reported) &&
         std::find(targets.begin(), targets.end(), m_reported) != targets.end()) {

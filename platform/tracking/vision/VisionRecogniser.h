@@ -84,8 +84,8 @@ private:
     bool Track(const cv::Mat& grey, const CameraIntrinsics& camera, Result& out);
     // Checks a pose and its inliers as a real globe would give them; false for anything a random
     // match could produce.
-    bool Plausible(const GlobePose& pose, const std::vector<int>& modelIndex, const std::vector<cv::Point2f>& image,
-                   const CameraIntrinsics& camera) const;
+    bool Plausible(const GlobePose& pose, const std::vector<int>& modelIndex,
+                   const std::vector<cv::Point2f>& image, const CameraIntrinsics& camera) const;
     std::string TargetOf(const std::vector<int>& modelIndex) const;
     void SyncModelWithDatasets(const std::vector<std::string>& targets);
     // What the camera shows in a new frame, as changes for the SDK.

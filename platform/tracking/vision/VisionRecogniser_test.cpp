@@ -28,11 +28,13 @@ cv::Mat MapPicture() {
         for (int k = 0; k < n; ++k) {
             double a = k * 2 * std::numbers::pi / n;
             double r = rng.uniform(15, 90);
-            blob.emplace_back(c.x + static_cast<int>(r * std::cos(a)), c.y + static_cast<int>(r * std::sin(a)));
+            blob.emplace_back(c.x + static_cast<int>(r * std::cos(a)),
+                              c.y + static_cast<int>(r * std::sin(a)));
         }
         cv::Scalar colour(rng.uniform(60, 250), rng.uniform(60, 250), rng.uniform(60, 250));
         cv::fillPoly(picture, std::vector<std::vector<cv::Point>>{blob}, colour, cv::LINE_AA);
-        cv::polylines(picture, std::vector<std::vector<cv::Point>>{blob}, true, cv::Scalar(40, 40, 40), 2, cv::LINE_AA);
+        cv::polylines(picture, std::vector<std::vector<cv::Point>>{blob}, true, cv::Scalar(40, 40, 40), 2,
+                      cv::LINE_AA);
     }
     for (int x = 0; x < 2048; x += 128) cv::line(picture, {x, 0}, {x, 1023}, cv::Scalar(230, 230, 230), 1);
     for (int y = 0; y < 1024; y += 128) cv::line(picture, {0, y}, {2047, y}, cv::Scalar(230, 230, 230), 1);
@@ -122,7 +124,8 @@ TEST(VisionRecogniser, PicturesWithoutAGlobeAreLostWhateverTheirSize) {
     recogniser.SetModel(Model());
     cv::RNG rng(3);
     std::vector<cv::Mat> pictures;
-    for (cv::Size size : {cv::Size(1, 1), cv::Size(31, 200), cv::Size(640, 480), cv::Size(1920, 1080), cv::Size(4000, 8)}) {
+    for (cv::Size size :
+         {cv::Size(1, 1), cv::Size(31, 200), cv::Size(640, 480), cv::Size(1920, 1080), cv::Size(4000, 8)}) {
         pictures.push_back(cv::Mat(size, CV_8UC3, cv::Scalar::all(0)));
         pictures.push_back(cv::Mat(size, CV_8UC3, cv::Scalar::all(255)));
         cv::Mat noise(size, CV_8UC3);
@@ -171,7 +174,8 @@ TEST(VisionRecogniser, IntrinsicsFromTheSettingOrASixtyDegreeField) {
     EXPECT_TRUE(VisionRecogniser::ParseIntrinsics("600,610.5, 320,240", 640, 480, k));
     EXPECT_DOUBLE_EQ(k.fy, 610.5);
     EXPECT_EQ(k.width, 640);
-    for (const char* bad : {"", "600,600,320", "600,600,320,240,1", "a,b,c,d", "600,-1,320,240", "600,600,320,nan"})
+    for (const char* bad :
+         {"", "600,600,320", "600,600,320,240,1", "a,b,c,d", "600,-1,320,240", "600,600,320,nan"})
         EXPECT_FALSE(VisionRecogniser::ParseIntrinsics(bad, 640, 480, k)) << bad;
     VisionRecogniser recogniser;
     ::unsetenv("GLOBE_CAMERA_INTRINSICS");

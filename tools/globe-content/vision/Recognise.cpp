@@ -145,7 +145,8 @@ int SyntheticCameraCommand(const std::vector<std::string>& args) {
     line.Option("--frames", 1, "N: how many frames (100)", [&count](const std::vector<std::string>& v) {
         char* end = nullptr;
         count = std::strtol(v[0].c_str(), &end, 10);
-        return end && *end == 0 && count > 0 && count <= 100000 ? std::string() : "--frames needs 1 to 100000";
+        return end && *end == 0 && count > 0 && count <= 100000 ? std::string()
+                                                                : "--frames needs 1 to 100000";
     });
     line.Option("--seed", 1, "N: the random seed (1)", [&options](const std::vector<std::string>& v) {
         char* end = nullptr;
