@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -47,6 +48,15 @@ cv::Mat MapPicture() {
 const GlobeModel& Model() {
     static GlobeModel model = GlobeModel::FromPicture(MapPicture(), kRadius);
     return model;
+}
+
+// A recogniser with the test map's model that holds a lost pose for `extendedFrames` frames.
+std::unique_ptr<VisionRecogniser> RecogniserOfTheMap(int extendedFrames) {
+    VisionRecogniser::Options options;
+    options.extendedFrames = extendedFrames;
+    auto recogniser = std::make_unique<VisionRecogniser>(options);
+    recogniser->SetModel(Model());
+    return recogniser;
 }
 
 double RotationErrorDegrees(const cv::Matx33d& a, const cv::Matx33d& b) {
@@ -97,10 +107,8 @@ TEST(VisionRecogniser, FindsTheGlobeWithItsPoseAndThenTracksIt) {
 TEST(VisionRecogniser, ExtendedTrackingHoldsTheLastPoseForAWhileThenLost) {
     SphereView view(MapPicture(), kRadius);
     CameraIntrinsics k = CameraIntrinsics::FromFov(640, 480);
-    VisionRecogniser::Options options;
-    options.extendedFrames = 3;
-    VisionRecogniser recogniser(options);
-    recogniser.SetModel(Model());
+    std::unique_ptr<VisionRecogniser> owned = RecogniserOfTheMap(3);
+    VisionRecogniser& recogniser = *owned;
     GlobePose pose;
     cv::Rodrigues(cv::Vec3d(1.2, 0.3, -0.4), pose.rotation);
     pose.translation = {10, -5, 350};
@@ -191,10 +199,8 @@ TEST(VisionRecogniser, IntrinsicsFromTheSettingOrASixtyDegreeField) {
 TEST(VisionRecogniser, ReportsTheFoundTargetEachFrameAndItsLossOnce) {
     SphereView view(MapPicture(), kRadius);
     CameraIntrinsics k = CameraIntrinsics::FromFov(320, 240);
-    VisionRecogniser::Options options;
-    options.extendedFrames = 0;
-    VisionRecogniser recogniser(options);
-    recogniser.SetModel(Model());
+    std::unique_ptr<VisionRecogniser> owned = RecogniserOfTheMap(0);
+    VisionRecogniser& recogniser = *owned;
     GlobePose pose;
     pose.rotation = cv::Matx33d(0, 1, 0, 0, 0, -1, -1, 0, 0);
     pose.translation = {0, 0, 260};
