@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/tracking/TrackingSdk.h"
 
 void DebugLogOverlay::PlaceManager() {
     GameObject* go = GameObject::Create("DebugManager");
@@ -53,4 +54,22 @@ void DebugLogOverlay::Build(DrawList& out, FontLibrary& fonts, const TextLayout&
     DebugManager* manager = DebugManager::instance();
     DebugLogPass::Build(manager->GuiLines(), manager->fontsize, Screen::width(), Screen::height(), layout,
                         fonts, out);
+    DebugLogPass::BuildBadge(TrackingBadge(), manager->fontsize, Screen::width(), Screen::height(), fonts,
+                             out);
+}
+
+std::string DebugLogOverlay::TrackingBadge() {
+    if (!Engine::HasCurrent()) return "";
+    std::vector<TrackableBehaviour*> targets =
+        TrackerManager::Instance().GetStateManager().GetTrackableBehaviours();
+    if (targets.empty()) return "";
+    for (TrackableBehaviour* t : targets) {
+        int s = t->CurrentStatus();
+        if (!IsFoundStatus(s)) continue;
+        const char* state = s == static_cast<int>(TrackableStatus::Detected)  ? "detected"
+                            : s == static_cast<int>(TrackableStatus::Tracked) ? "tracked"
+                                                                              : "extended tracked";
+        return "AR " + t->TrackableName() + ": " + state;
+    }
+    return "AR: not found";
 }

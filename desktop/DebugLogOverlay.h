@@ -4,6 +4,8 @@
 // and "--" buttons take the clicks that land on them, so those do not reach the app below.
 #include <SDL.h>
 
+#include <string>
+
 #include "desktop/gl/DebugLogPass.h"
 #include "platform/input/KeyCode.h"
 
@@ -31,7 +33,10 @@ public:
     // (a release only after the press was taken).
     bool HandleEvent(const SDL_Event& event, const SdlInput& input);
 
+    // Also the tracking state in a corner badge: the first found target and its state, else "not
+    // found"; nothing outside AR scenes (no target of an active dataset).
     void Build(DrawList& out, FontLibrary& fonts, const TextLayout& layout) const;
+    static std::string TrackingBadge();
 
 private:
     bool m_pressTaken = false;

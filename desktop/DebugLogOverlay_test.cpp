@@ -9,6 +9,7 @@
 #include "desktop/gl/FontFixture.h"
 #include "desktop/gl/FreeTypeTextLayout.h"
 #include "platform/core/Screen.h"
+#include "platform/tracking/TrackingSdk.h"
 
 namespace {
 
@@ -112,4 +113,21 @@ TEST_F(DebugLogOverlayTest, ButtonsTakeTheirClicksAndChangeTheFontSize) {
     EXPECT_EQ(ClickAt(buttons.increase.center()), std::make_pair(false, false))
         << "hidden buttons take nothing";
     EXPECT_EQ(manager->fontsize, 12);
+}
+
+TEST_F(DebugLogOverlayTest, BadgeTopRightShowsTheTrackingStateInArScenes) {
+    EXPECT_EQ(DebugLogOverlay::TrackingBadge(), "") << "no target, no AR scene";
+    ObjectTracker& tracker = TrackerManager::Instance().GetObjectTracker();
+    DataSet* set = tracker.CreateDataSet();
+    ASSERT_TRUE(set->Load("Globe32"));
+    ASSERT_TRUE(tracker.ActivateDataSet(set));
+    EXPECT_EQ(DebugLogOverlay::TrackingBadge(), "AR: not found");
+    TrackerManager::Instance().GetStateManager().Find("Earth_Back")->ChangeStatus(4);
+    EXPECT_EQ(DebugLogOverlay::TrackingBadge(), "AR Earth_Back: extended tracked");
+
+    DebugLogOverlay::PlaceManager();
+    Box text = VerticesOf(Drawn(), Color::white());
+    EXPECT_GT(text.xMax, static_cast<float>(Screen::width()) * 0.75f) << "the badge's letters at the right";
+    EXPECT_GT(text.yMax, static_cast<float>(Screen::height()) - 40) << "at the top";
+    tracker.DeactivateDataSet(set);
 }

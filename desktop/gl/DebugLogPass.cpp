@@ -34,12 +34,17 @@ float Baseline(float top, float lineHeight, int size, FontLibrary& fonts) {
     return top - (lineHeight - static_cast<float>(size)) * 0.5f - fonts.AscenderRatio(nullptr) * size;
 }
 
+float TextWidth(const std::u32string& chars, int size, FontLibrary& fonts) {
+    float width = 0;
+    for (char32_t c : chars) width += fonts.Advance(c, nullptr, size, FontStyle::Normal);
+    return width;
+}
+
 // One line of text in a box, centred.
 void AddButton(const Rect& box, const char* label, int size, FontLibrary& fonts, DrawList& out) {
     AddBox(box, kButton, out);
     std::u32string chars = Utf8::Decode(label);
-    float width = 0;
-    for (char32_t c : chars) width += fonts.Advance(c, nullptr, size, FontStyle::Normal);
+    float width = TextWidth(chars, size, fonts);
     float lineHeight = TextLayout::LineHeight(size, 1);
     float top = box.center().y + lineHeight * 0.5f;
     UiPass::AppendGlyphRun(chars, 0, static_cast<int>(chars.size()), box.center().x - width * 0.5f,
@@ -81,4 +86,14 @@ void DebugLogPass::Build(const std::vector<DrawnLine>& lines, int fontSize, int 
             top -= lineHeight;
         }
     }
+}
+
+void DebugLogPass::BuildBadge(const std::string& text, int fontSize, int screenWidth, int screenHeight,
+                              FontLibrary& fonts, DrawList& out) {
+    if (text.empty() || fontSize <= 0 || screenWidth <= 0 || screenHeight <= 0) return;
+    float width = TextWidth(Utf8::Decode(text), fontSize, fonts) + 2 * kPadding;
+    float height = std::round(TextLayout::LineHeight(fontSize, 1)) + 2 * kPadding;
+    Rect box(static_cast<float>(screenWidth) - kMargin - width,
+             static_cast<float>(screenHeight) - kMargin - height, width, height);
+    AddButton(box, text.c_str(), fontSize, fonts, out);
 }

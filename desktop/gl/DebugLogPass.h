@@ -3,6 +3,7 @@
 // left): a row with the "++" and "--" buttons at the top left, then one label per collected line,
 // top-left aligned at the log's font size on a band, wrapped at the screen's width. Lines that
 // reach the bottom of the screen are left out.
+#include <string>
 #include <vector>
 
 #include "app/DebugManager.h"
@@ -25,4 +26,7 @@ public:
 
     static void Build(const std::vector<DrawnLine>& lines, int fontSize, int screenWidth, int screenHeight,
                       const TextLayout& layout, FontLibrary& fonts, DrawList& out);
+    // A one-line badge in the top right corner (nothing for an empty text).
+    static void BuildBadge(const std::string& text, int fontSize, int screenWidth, int screenHeight,
+                           FontLibrary& fonts, DrawList& out);
 };

@@ -4,7 +4,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/WholeFile.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/tracking/TrackingSdk.h"
 #include "platform/tracking/camera/CameraFeed.h"
+#include "platform/tracking/vision/VisionRecogniser.h"
 
 bool ParseWholeNumber(const std::string& s, int& out) {
     try {
@@ -42,9 +44,15 @@ void AddFrontEndOptions(CommandLine& line, FrontEndOptions& o) {
 FrontEndCamera::FrontEndCamera(const FrontEndOptions& o, const std::string& fallback) {
     std::string error;
     CameraFeed::Use(o.camera.empty() ? CameraFeed::SettingOr(fallback) : o.camera, error);
+    // With pictures to look at, the vision recogniser finds the globe in them.
+    if (CameraFeed::Current().description() != "none" && Engine::HasCurrent()) {
+        TrackerManager::Instance().SetRecogniser(std::make_unique<VisionRecogniser>());
+        m_vision = true;
+    }
 }
 
 FrontEndCamera::~FrontEndCamera() {
+    if (m_vision && Engine::HasCurrent()) TrackerManager::Instance().SetRecogniser(nullptr);
     CameraFeed::Use(nullptr);
 }
 

@@ -38,13 +38,17 @@ RuntimeOptions FrontEndRuntimeOptions(const FrontEndOptions& options);
 
 // Opens the run's camera source: --camera, else GLOBE_CAMERA, else `fallback` ("auto" in the window,
 // "none" headless). A source that does not open leaves none in use, with a log line; the run goes on.
-// The source is closed (its reading thread stopped) when this goes.
+// With a source, the vision recogniser looks for the globe in its pictures (the scripted one stays
+// otherwise). The source is closed (its reading thread stopped) when this goes.
 class FrontEndCamera {
 public:
     FrontEndCamera(const FrontEndOptions& options, const std::string& fallback);
     ~FrontEndCamera();
     FrontEndCamera(const FrontEndCamera&) = delete;
     FrontEndCamera& operator=(const FrontEndCamera&) = delete;
+
+private:
+    bool m_vision = false;
 };
 
 // Loads the script into `runner` and opens the start scene: 0 when the run goes on, else the exit

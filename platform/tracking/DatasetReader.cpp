@@ -76,6 +76,24 @@ private:
     size_t m_at = 0;
 };
 
+// "ORB, 32 bytes", or "none" for version 1.
+std::string DescriptorText(const TrackingDataset& dataset) {
+    if (dataset.descriptorKind == DescriptorKind::None) return "none";
+    return std::string(TrackingDataset::DescriptorName(dataset.descriptorKind)) + ", " +
+           std::to_string(dataset.descriptorBytes) + " bytes";
+}
+
+bool ParseDescriptorKind(std::string_view name, DescriptorKind& out) {
+    for (uint32_t code = 1; TrackingDataset::IsDescriptorKind(code); ++code) {
+        auto kind = static_cast<DescriptorKind>(code);
+        if (TrackingDataset::DescriptorName(kind) == name) {
+            out = kind;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool DatasetReader::ParseXml(std::string_view text, const std::string& label, TrackingDataset& out,
@@ -92,9 +110,26 @@ bool DatasetReader::ParseXml(std::string_view text, const std::string& label, Tr
         error = label + ": the root element is <" + root.name() + ">, not <TrackingDataset>";
         return false;
     }
-    if (std::string(root.attribute("version").value()) != std::to_string(TrackingDataset::kVersion)) {
-        error = label + ": version \"" + root.attribute("version").value() + "\" is not " +
-                std::to_string(TrackingDataset::kVersion);
+    std::string version = root.attribute("version").value();
+    TrackingDataset dataset;
+    if (version == std::to_string(TrackingDataset::kDescriptorVersion)) {
+        if (!ParseDescriptorKind(root.attribute("descriptor").value(), dataset.descriptorKind)) {
+            error = label + ": descriptor \"" + root.attribute("descriptor").value() +
+                    "\" is not ORB, AKAZE or BRISK";
+            return false;
+        }
+        size_t bytes = 0;
+        if (!ParseCount(root.attribute("descriptorBytes").value(), TrackingDataset::kMaxDescriptorBytes,
+                        bytes) ||
+            bytes == 0) {
+            error = label + ": descriptorBytes \"" + root.attribute("descriptorBytes").value() +
+                    "\" is not a length from 1 to " + std::to_string(TrackingDataset::kMaxDescriptorBytes);
+            return false;
+        }
+        dataset.descriptorBytes = static_cast<uint32_t>(bytes);
+    } else if (version != std::to_string(TrackingDataset::kVersion)) {
+        error = label + ": version \"" + version + "\" is not " + std::to_string(TrackingDataset::kVersion) +
+                " or " + std::to_string(TrackingDataset::kDescriptorVersion);
         return false;
     }
     std::string dataFile = root.attribute("dataFile").value();
@@ -107,7 +142,6 @@ bool DatasetReader::ParseXml(std::string_view text, const std::string& label, Tr
         error = label + ": no <Tracking> element";
         return false;
     }
-    TrackingDataset dataset;
     dataset.dataFile = dataFile;
     std::set<std::string> seen;
     for (pugi::xml_node node : tracking.children()) {
@@ -152,6 +186,14 @@ bool DatasetReader::ParseXml(std::string_view text, const std::string& label, Tr
 
 bool DatasetReader::ParseFeatures(std::string_view bytes, const std::string& label,
                                   std::vector<TrackingTarget>& out, std::string& error) {
+    TrackingDataset dataset;
+    if (!ParseFeatures(bytes, label, dataset, error)) return false;
+    out = std::move(dataset.targets);
+    return true;
+}
+
+bool DatasetReader::ParseFeatures(std::string_view bytes, const std::string& label, TrackingDataset& out,
+                                  std::string& error) {
     Cursor in(bytes);
     std::string_view magic;
     if (!in.Take(4, magic) || magic != TrackingDataset::kMagic) {
@@ -163,9 +205,10 @@ bool DatasetReader::ParseFeatures(std::string_view bytes, const std::string& lab
         error = label + ": cut short in the header";
         return false;
     }
-    if (version != TrackingDataset::kVersion) {
+    if (version != TrackingDataset::kVersion && version != TrackingDataset::kDescriptorVersion) {
         error = label + ": version " + std::to_string(version) + " is not " +
-                std::to_string(TrackingDataset::kVersion);
+                std::to_string(TrackingDataset::kVersion) + " or " +
+                std::to_string(TrackingDataset::kDescriptorVersion);
         return false;
     }
     if (count == 0 || count > TrackingDataset::kMaxTargets) {
@@ -173,7 +216,22 @@ bool DatasetReader::ParseFeatures(std::string_view bytes, const std::string& lab
                 std::to_string(TrackingDataset::kMaxTargets) + " expected)";
         return false;
     }
-    std::vector<TrackingTarget> targets;
+    TrackingDataset dataset;
+    if (version == TrackingDataset::kDescriptorVersion) {
+        uint16_t kind = 0, length = 0;
+        if (!in.U16(kind) || !in.U16(length)) {
+            error = label + ": cut short in the header";
+            return false;
+        }
+        if (!TrackingDataset::IsDescriptorKind(kind) || length == 0 ||
+            length > TrackingDataset::kMaxDescriptorBytes) {
+            error = label + ": descriptor kind " + std::to_string(kind) + " of " + std::to_string(length) +
+                    " bytes is not known";
+            return false;
+        }
+        dataset.descriptorKind = static_cast<DescriptorKind>(kind);
+        dataset.descriptorBytes = length;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         std::string where = label + ": target " + std::to_string(i + 1) + " of " + std::to_string(count);
         uint16_t nameLength = 0;
@@ -190,14 +248,14 @@ bool DatasetReader::ParseFeatures(std::string_view bytes, const std::string& lab
             error = where + ": not a usable target name";
             return false;
         }
+        where += " (" + target.name + ")";
         for (float s : target.size)
             if (!std::isfinite(s) || s <= 0) {
-                error = where + " (" + target.name + "): its size is not three positive numbers";
+                error = where + ": its size is not three positive numbers";
                 return false;
             }
         if (points > TrackingDataset::kMaxPoints || in.left() / 12 < points) {
-            error = where + " (" + target.name + "): " + std::to_string(points) +
-                    " points do not fit in the file";
+            error = where + ": " + std::to_string(points) + " points do not fit in the file";
             return false;
         }
         target.points.resize(points);
@@ -205,17 +263,36 @@ bool DatasetReader::ParseFeatures(std::string_view bytes, const std::string& lab
             for (float& c : p) in.F32(c);
             float length2 = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
             if (!std::isfinite(length2) || std::fabs(length2 - 1.0f) > 1e-3f) {
-                error = where + " (" + target.name + "): a point is not on the unit sphere";
+                error = where + ": a point is not on the unit sphere";
                 return false;
             }
         }
-        targets.push_back(std::move(target));
+        if (dataset.descriptorKind != DescriptorKind::None) {
+            uint32_t descriptors = 0;
+            if (!in.U32(descriptors)) {
+                error = where + ": cut short at byte " + std::to_string(in.at());
+                return false;
+            }
+            if (descriptors != points) {
+                error = where + ": " + std::to_string(descriptors) + " descriptors for " +
+                        std::to_string(points) + " points";
+                return false;
+            }
+            std::string_view block;
+            if (in.left() / dataset.descriptorBytes < descriptors ||
+                !in.Take(size_t{descriptors} * dataset.descriptorBytes, block)) {
+                error = where + ": " + std::to_string(descriptors) + " descriptors do not fit in the file";
+                return false;
+            }
+            target.descriptors.assign(block.begin(), block.end());
+        }
+        dataset.targets.push_back(std::move(target));
     }
     if (in.left() != 0) {
         error = label + ": " + std::to_string(in.left()) + " bytes after the last target";
         return false;
     }
-    out = std::move(targets);
+    out = std::move(dataset);
     return true;
 }
 
@@ -230,8 +307,15 @@ bool DatasetReader::Read(const std::string& xmlPath, TrackingDataset& out, std::
     if (!slurp(xmlPath, text) || !ParseXml(text, xmlPath, dataset, error)) return false;
     std::string datPath = (fs::path(xmlPath).parent_path() / dataset.dataFile).string();
     std::string bytes;
-    std::vector<TrackingTarget> targets;
-    if (!slurp(datPath, bytes) || !ParseFeatures(bytes, datPath, targets, error)) return false;
+    TrackingDataset features;
+    if (!slurp(datPath, bytes) || !ParseFeatures(bytes, datPath, features, error)) return false;
+    if (features.descriptorKind != dataset.descriptorKind ||
+        features.descriptorBytes != dataset.descriptorBytes) {
+        error = datPath + ": its descriptors (" + DescriptorText(features) + ") are not those " + xmlPath +
+                " names (" + DescriptorText(dataset) + ")";
+        return false;
+    }
+    std::vector<TrackingTarget>& targets = features.targets;
     if (targets.size() != dataset.targets.size()) {
         error = datPath + ": " + std::to_string(targets.size()) + " targets, but " + xmlPath + " names " +
                 std::to_string(dataset.targets.size());

@@ -48,8 +48,8 @@ TEST(DatasetReader, BrokenPairsAreRefusedNamingTheFile) {
              Replace(x, "<TrackingDataset ", "<Dataset "), Replace(x, "</TrackingDataset>", "</Dataset>");
          },
          "Set.xml", "<Dataset>, not <TrackingDataset>"},
-        {"version", [](std::string& x, std::string&) { Replace(x, "version=\"1\"", "version=\"2\""); },
-         "Set.xml", "version \"2\""},
+        {"version", [](std::string& x, std::string&) { Replace(x, "version=\"1\"", "version=\"3\""); },
+         "Set.xml", "version \"3\" is not 1 or 2"},
         {"data file outside", [](std::string& x, std::string&) { Replace(x, "Set.dat", "../Set.dat"); },
          "Set.xml", "dataFile \"../Set.dat\""},
         {"missing data file", [](std::string& x, std::string&) { Replace(x, "Set.dat", "Other.dat"); },
@@ -104,5 +104,96 @@ TEST(DatasetReader, BuiltInDatasetsAreWellFormedAndSmall) {
         EXPECT_EQ(dataset.targets[1].name, "Earth_Back");
         EXPECT_FALSE(dataset.targets[0].points.empty());
         EXPECT_LT(fs::file_size(folder / dataset.dataFile), 8u * 1024) << name;
+    }
+}
+
+namespace {
+
+// Two targets with 3 points each and a descriptor of 5 bytes per point, 0x10 + point index.
+TrackingDataset DescribedSet() {
+    TrackingDataset dataset;
+    dataset.descriptorKind = DescriptorKind::Akaze;
+    dataset.descriptorBytes = 5;
+    for (const char* name : {"Front", "Back"}) {
+        TrackingTarget target = DatasetWriter::MakeTarget(name, 3);
+        for (size_t i = 0; i < target.points.size() * 5; ++i) target.descriptors.push_back(0x10 + i / 5);
+        dataset.targets.push_back(target);
+    }
+    return dataset;
+}
+
+}  // namespace
+
+TEST(DatasetReader, VersionOneAndTwoBothLoad) {
+    TempDir temp;
+    std::string error;
+    ASSERT_TRUE(DatasetWriter::Write(temp.path, "Plain", {DatasetWriter::MakeTarget("Front", 3)}, error));
+    ASSERT_TRUE(DatasetWriter::Write(temp.path, "Described", DescribedSet(), error)) << error;
+    EXPECT_NE(ReadFile(fs::path(temp.path) / "Plain.xml").find("version=\"1\""), std::string::npos);
+    EXPECT_NE(
+        ReadFile(fs::path(temp.path) / "Described.xml")
+            .find("version=\"2\" dataFile=\"Described.dat\" descriptor=\"AKAZE\" descriptorBytes=\"5\""),
+        std::string::npos);
+
+    TrackingDataset plain, described;
+    ASSERT_TRUE(DatasetReader::Read(temp.path + "/Plain.xml", plain, error)) << error;
+    EXPECT_EQ(plain.descriptorKind, DescriptorKind::None);
+    EXPECT_TRUE(plain.targets[0].descriptors.empty());
+    ASSERT_TRUE(DatasetReader::Read(temp.path + "/Described.xml", described, error)) << error;
+    EXPECT_EQ(described.descriptorKind, DescriptorKind::Akaze);
+    EXPECT_EQ(described.descriptorBytes, 5u);
+    ASSERT_EQ(described.targets.size(), 2u);
+    for (const TrackingTarget& target : described.targets) {
+        ASSERT_EQ(target.descriptors.size(), 15u);
+        EXPECT_EQ(target.descriptors[14], 0x12) << "descriptors keep the points' order";
+    }
+    // Header 16, per target: name 2 + n, size 12, count 4, points 36, descriptor count 4, descriptors 15.
+    EXPECT_EQ(ReadFile(fs::path(temp.path) / "Described.dat").size(), 16u + (7 + 71) + (6 + 71));
+}
+
+TEST(DatasetReader, DamagedVersionTwoIsRefused) {
+    TempDir temp;
+    const fs::path xml = fs::path(temp.path) / "Set.xml";
+    const fs::path dat = fs::path(temp.path) / "Set.dat";
+    // "Front": its point count at byte 35, its descriptor count at 75, its descriptors at 79.
+    const struct {
+        const char* what;
+        std::function<void(std::string& xmlText, std::string& datBytes)> damage;
+        const char* says;
+    } rows[] = {
+        {"fewer descriptors than points", [](std::string&, std::string& d) { d[75] = 2; },
+         "2 descriptors for 3 points"},
+        {"truncated in the descriptors", [](std::string&, std::string& d) { d.resize(d.size() - 1); },
+         "3 descriptors do not fit"},
+        {"truncated at the descriptor count", [](std::string&, std::string& d) { d.resize(76); },
+         "cut short at byte 75"},
+        {"truncated in the header", [](std::string&, std::string& d) { d.resize(14); },
+         "cut short in the header"},
+        {"unknown kind", [](std::string&, std::string& d) { d[12] = 9; }, "descriptor kind 9 of 5 bytes"},
+        {"zero length", [](std::string&, std::string& d) { d[14] = 0; }, "descriptor kind 2 of 0 bytes"},
+        {"kind differs from the XML", [](std::string& x, std::string&) { Replace(x, "AKAZE", "ORB"); },
+         "its descriptors (AKAZE, 5 bytes) are not those"},
+        {"length differs from the XML",
+         [](std::string& x, std::string&) { Replace(x, "descriptorBytes=\"5\"", "descriptorBytes=\"6\""); },
+         "are not those"},
+        {"XML without the length",
+         [](std::string& x, std::string&) { Replace(x, "descriptorBytes=\"5\"", "descriptorBytes=\"\""); },
+         "descriptorBytes \"\" is not a length"},
+        {"XML with an unknown kind", [](std::string& x, std::string&) { Replace(x, "AKAZE", "SIFT"); },
+         "descriptor \"SIFT\" is not ORB, AKAZE or BRISK"},
+        {"version 1 XML over version 2 features",
+         [](std::string& x, std::string&) { Replace(x, "version=\"2\"", "version=\"1\""); }, "are not those"},
+    };
+    for (const auto& row : rows) {
+        std::string error;
+        ASSERT_TRUE(DatasetWriter::Write(temp.path, "Set", DescribedSet(), error)) << error;
+        std::string xmlText = ReadFile(xml), datBytes = ReadFile(dat);
+        ASSERT_EQ(datBytes[75], 3) << "the layout the rows damage";
+        row.damage(xmlText, datBytes);
+        WriteFile(xml, xmlText);
+        WriteFile(dat, datBytes);
+        TrackingDataset dataset;
+        EXPECT_FALSE(DatasetReader::Read(xml.string(), dataset, error)) << row.what;
+        EXPECT_NE(error.find(row.says), std::string::npos) << row.what << ": " << error;
     }
 }

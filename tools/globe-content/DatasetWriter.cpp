@@ -79,6 +79,15 @@ bool DatasetWriter::Check(const TrackingDataset& dataset, std::string& error) {
                 std::to_string(dataset.targets.size());
         return false;
     }
+    bool described = dataset.descriptorKind != DescriptorKind::None;
+    if (described ? !TrackingDataset::IsDescriptorKind(static_cast<uint32_t>(dataset.descriptorKind)) ||
+                        dataset.descriptorBytes == 0 ||
+                        dataset.descriptorBytes > TrackingDataset::kMaxDescriptorBytes
+                  : dataset.descriptorBytes != 0) {
+        error = "descriptors of " + std::to_string(dataset.descriptorBytes) +
+                " bytes are not a known kind of 1 to " + std::to_string(TrackingDataset::kMaxDescriptorBytes);
+        return false;
+    }
     std::set<std::string> seen;
     for (const TrackingTarget& target : dataset.targets) {
         if (!TrackingDataset::IsTargetName(target.name)) {
@@ -95,14 +104,24 @@ bool DatasetWriter::Check(const TrackingDataset& dataset, std::string& error) {
                     std::to_string(TrackingDataset::kMaxPoints) + " points";
             return false;
         }
+        if (target.descriptors.size() != target.points.size() * dataset.descriptorBytes) {
+            error = "target \"" + target.name + "\": " + std::to_string(target.descriptors.size()) +
+                    " descriptor bytes for " + std::to_string(target.points.size()) + " points of " +
+                    std::to_string(dataset.descriptorBytes) + " bytes each";
+            return false;
+        }
     }
     return true;
 }
 
 std::string DatasetWriter::XmlText(const TrackingDataset& dataset) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<TrackingDataset version=\"" + std::to_string(TrackingDataset::kVersion) + "\" dataFile=\"" +
-           dataset.dataFile + "\">\n  <Tracking>\n";
+    out += "<TrackingDataset version=\"" + std::to_string(dataset.version()) + "\" dataFile=\"" +
+           dataset.dataFile + "\"";
+    if (dataset.descriptorKind != DescriptorKind::None)
+        out += " descriptor=\"" + std::string(TrackingDataset::DescriptorName(dataset.descriptorKind)) +
+               "\" descriptorBytes=\"" + std::to_string(dataset.descriptorBytes) + "\"";
+    out += ">\n  <Tracking>\n";
     for (const TrackingTarget& target : dataset.targets) {
         out += "    <ObjectTarget name=\"" + target.name + "\" size=\"" + FloatText(target.size[0]) + " " +
                FloatText(target.size[1]) + " " + FloatText(target.size[2]) + "\" features=\"" +
@@ -114,8 +133,13 @@ std::string DatasetWriter::XmlText(const TrackingDataset& dataset) {
 
 std::string DatasetWriter::FeatureBytes(const TrackingDataset& dataset) {
     std::string out(TrackingDataset::kMagic);
-    PutU32(out, TrackingDataset::kVersion);
+    PutU32(out, dataset.version());
     PutU32(out, static_cast<uint32_t>(dataset.targets.size()));
+    bool described = dataset.descriptorKind != DescriptorKind::None;
+    if (described) {
+        PutU16(out, static_cast<uint16_t>(dataset.descriptorKind));
+        PutU16(out, static_cast<uint16_t>(dataset.descriptorBytes));
+    }
     for (const TrackingTarget& target : dataset.targets) {
         PutU16(out, static_cast<uint16_t>(target.name.size()));
         out += target.name;
@@ -123,19 +147,28 @@ std::string DatasetWriter::FeatureBytes(const TrackingDataset& dataset) {
         PutU32(out, static_cast<uint32_t>(target.points.size()));
         for (const auto& p : target.points)
             for (float c : p) PutF32(out, c);
+        if (described) {
+            PutU32(out, static_cast<uint32_t>(target.points.size()));
+            out.append(target.descriptors.begin(), target.descriptors.end());
+        }
     }
     return out;
 }
 
 bool DatasetWriter::Write(const std::string& dir, const std::string& baseName,
                           const std::vector<TrackingTarget>& targets, std::string& error) {
+    TrackingDataset dataset;
+    dataset.targets = targets;
+    return Write(dir, baseName, std::move(dataset), error);
+}
+
+bool DatasetWriter::Write(const std::string& dir, const std::string& baseName, TrackingDataset dataset,
+                          std::string& error) {
     if (!TrackingDataset::IsTargetName(baseName)) {
         error = "dataset name \"" + baseName + "\": not usable as a file name";
         return false;
     }
-    TrackingDataset dataset;
     dataset.dataFile = baseName + ".dat";
-    dataset.targets = targets;
     std::string why;
     if (!Check(dataset, why)) {
         error = "dataset " + baseName + ": " + why;

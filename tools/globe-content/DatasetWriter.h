@@ -6,8 +6,9 @@
 //   DatasetWriter::Write("resources/TrackingData", "Globe32", targets, error);
 //   // -> Globe32.xml naming Globe32.dat, and Globe32.dat
 //
-// The feature points are a fixed set per target name, not yet taken from a picture of the globe;
-// the same targets always give the same bytes.
+// MakeTarget's points are a fixed set per target name, without descriptors (version 1);
+// vision/PictureDataset fills targets with points and descriptors found in a picture of the globe
+// (version 2). The same targets always give the same bytes.
 #include <string>
 #include <vector>
 
@@ -30,4 +31,7 @@ public:
     // Writes DIR/BASE.xml and DIR/BASE.dat, each through a temporary file, creating DIR.
     static bool Write(const std::string& dir, const std::string& baseName,
                       const std::vector<TrackingTarget>& targets, std::string& error);
+    // The same for a dataset with descriptors (version 2); its `dataFile` becomes BASE.dat.
+    static bool Write(const std::string& dir, const std::string& baseName, TrackingDataset dataset,
+                      std::string& error);
 };

@@ -17,6 +17,7 @@
 #include "tools/globe-content/DatasetWriter.h"
 #include "tools/globe-content/DemoGenerator.h"
 #include "tools/globe-content/TrackingPackage.h"
+#include "tools/globe-content/vision/Recognise.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ usage:
   globe-content dataset NAME OUTDIR [--targets a,b,c] [--points N]
   globe-content dataset --check FILE.xml
   globe-content flags DIR
+  globe-content recognise DATASET --camera FILE|DEVICE [--intrinsics fx,fy,cx,cy] [--json]
+  globe-content synthetic-camera MAP.png OUTDIR [--frames N] [--seed N] [--size WxH] [--no-globe]
   globe-content --help
 
 pack   Turns the source tree SRC into the content tree under OUT:
@@ -89,6 +92,22 @@ dataset
        --targets names others; --points gives the points per target (64 unless given). The same
        arguments always give the same bytes. With --check, reads FILE.xml and the feature file it
        names and says whether the pair is well-formed. docs/tracking-data.md has both formats.
+
+recognise
+       Runs the camera recogniser over a video, a folder of pictures or a webcam against the
+       dataset DATASET (its XML, or a built-in name) and prints per frame the state of each target
+       (-1 not found, 2 detected, 3 tracked, 4 extended tracked) and the pose: the rotation from
+       globe to camera as a quaternion w x y z and the globe centre in millimetres (camera x right,
+       y down, z forward); then the frames found and the mean time per frame. --intrinsics gives
+       the camera's fx,fy,cx,cy in pixels (a 60 degree horizontal view unless given); --picture
+       MAP.png matches against a printed picture instead; --no-tracking detects in every frame;
+       --frames N stops after N frames.
+
+synthetic-camera
+       Writes OUTDIR/frame-NNNNN.png, pictures of the globe printed with MAP.png (2:1) at known
+       poses over cluttered backgrounds, with light changes, blur, noise and a hand at times, and
+       OUTDIR/poses.json with the intrinsics and each frame's true pose. --no-globe leaves the
+       globe out.
 )";
 
 int Usage(const std::string& problem) {
@@ -326,5 +345,7 @@ int main(int argc, char** argv) {
     if (command == "package") return Package(args);
     if (command == "dataset") return Dataset(args);
     if (command == "flags") return Flags(args);
+    if (command == "recognise") return RecogniseCommand(args);
+    if (command == "synthetic-camera") return SyntheticCameraCommand(args);
     return Usage("unknown command " + command);
 }

@@ -1,6 +1,7 @@
 #include "platform/tracking/camera/CameraBackground.h"
 
 #include "platform/core/Debug.h"
+#include "platform/tracking/TrackingSdk.h"
 #include "platform/tracking/camera/CameraFeed.h"
 
 GLOBE_REGISTER(CameraBackground, [](auto& t) { t.Field("idleColor", &CameraBackground::idleColor); });
@@ -27,6 +28,9 @@ void CameraBackground::Update() {
         m_texture->pixels.swap(frame.rgba);
         ++m_texture->version;
         m_showing = frame.width > 0 && frame.height > 0;
+        // The recogniser looks at the same picture on the next frame.
+        TrackerManager::Instance().SubmitFrame(
+            CameraFrame{m_texture->width, m_texture->height, m_texture->pixels, frame.time});
     } else {
         m_texture->pixels.swap(frame.rgba);
     }

@@ -1,6 +1,6 @@
 // Random bytes as a tracking data package, and its sections as a dataset's XML and feature file.
 // What reads must write back the same: a decoded package encodes to the bytes it came from (up to
-// its trailing bytes and any zero key), and a feature file to itself.
+// its trailing bytes and any zero key), and a feature file of either version to itself.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -28,10 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TrackingDataset dataset;
     DatasetReader::ParseXml(bytes, "fuzz.xml", dataset, error);
-    std::vector<TrackingTarget> targets;
-    if (DatasetReader::ParseFeatures(bytes, "fuzz.dat", targets, error)) {
-        TrackingDataset read;
-        read.targets = targets;
+    // Version 1 and version 2 (descriptors per point) alike.
+    TrackingDataset read;
+    if (DatasetReader::ParseFeatures(bytes, "fuzz.dat", read, error)) {
         if (DatasetWriter::FeatureBytes(read) != bytes) std::abort();
     }
     return 0;
