@@ -5,7 +5,8 @@
 // stb_image decoding of the picture alone, the floor any loader pays. The goal is under 30 ms; the
 // ratio of the two is printed at the end. Needs a display (run under xvfb-run -a):
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/globe_model_bench
-// With GLOBE_MODEL_SCREENSHOT=FILE.png it also saves the drawn model view there.
+// With GLOBE_MODEL_SCREENSHOT=FILE.png it also saves the drawn model view there, of the .glb file
+// GLOBE_MODEL_FILE when that is set (a model from `globe-content model`, to look at).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <fcntl.h>
@@ -26,7 +27,8 @@
 #include "platform/core/Transform.h"
 #include "platform/core/render/Camera.h"
 #include "platform/core/render/Light.h"
-#include "platform/model/ModelAsset.h"
+#include "platform/core/WholeFile.h"
+#include "platform/model/GltfReader.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -164,8 +166,16 @@ int main(int argc, char** argv) {
                     load, kGoalMs, load / floor);
 
     if (const char* shot = std::getenv("GLOBE_MODEL_SCREENSHOT"); shot && *shot) {
-        auto bundle = AssetBundle::LoadFromFile(g_bundle.string(), 0, &error);
-        auto model = bundle ? std::dynamic_pointer_cast<ModelAsset>(bundle->LoadAsset("torus", AssetKind::Mesh)) : nullptr;
+        std::shared_ptr<ModelAsset> model;
+        std::shared_ptr<AssetBundle> bundle;
+        if (const char* file = std::getenv("GLOBE_MODEL_FILE"); file && *file) {
+            std::string bytes;
+            if (ReadWholeFile(file, bytes, error)) model = GltfReader::Read(bytes, file, error);
+        } else {
+            bundle = AssetBundle::LoadFromFile(g_bundle.string(), 0, &error);
+            if (bundle) model = std::dynamic_pointer_cast<ModelAsset>(bundle->LoadAsset("torus", AssetKind::Mesh));
+        }
+        if (!model) std::fprintf(stderr, "globe_model_bench: %s\n", error.c_str());
         if (model) model->Instantiate(GameObject::Find("ViewTarget")->transform());
         app.RequestScreenshot(shot);
         app.Step();

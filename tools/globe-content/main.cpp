@@ -18,6 +18,7 @@
 #include "tools/globe-content/DemoGenerator.h"
 #include "tools/globe-content/TrackingPackage.h"
 #include "tools/globe-content/model/ModelConverter.h"
+#include "tools/globe-content/model/ModelImporter.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ usage:
   globe-content package DIR OUT.k [--seed N]
   globe-content dataset NAME OUTDIR [--targets a,b,c] [--points N]
   globe-content dataset --check FILE.xml
-  globe-content model IN OUT.glb [--height-m H] [--max-triangles N]
+  globe-content model IN OUT.glb [--height-m H] [--max-triangles N] [--up AXIS]
   globe-content --help
 
 pack   Turns the source tree SRC into the content tree under OUT:
@@ -90,7 +91,10 @@ model  Converts a 3D model in any format the Open Asset Import Library reads (.o
        .ac, .fbx, ...) into a glTF binary for a model bundle: centred on the origin, scaled to
        stand H metres high (1 unless --height-m says otherwise), decimated by vertex clustering
        to at most N triangles (50000 unless --max-triangles says otherwise), its base-colour
-       pictures inside the file. A file the importer cannot read is refused with its message.
+       pictures inside the file. --up names the file's axis that points up (+y, -y, +z, -z, +x or
+       -x; as the file's metadata says unless given), for models made standing on another axis
+       (glmark2-data's horse and cat stand on -z). A file the importer cannot read is refused
+       with its message.
        pack puts .glb files of a source folder into that folder's bundle as models.
 )";
 
@@ -311,6 +315,11 @@ int Model(const std::vector<std::string>& args) {
                     std::string error = ReadNumber("--max-triangles", v[0], 100'000'000, maxTriangles);
                     if (error.empty() && maxTriangles == 0) error = "--max-triangles needs a number from 1";
                     return error;
+                });
+    line.Option("--up", 1, "AXIS: the file's axis that points up (+y unless the file says)",
+                [&](const std::vector<std::string>& v) {
+                    options.up = v[0];
+                    return ModelImporter::IsAxis(v[0]) ? std::string() : "--up needs one of +x -x +y -y +z -z";
                 });
     if (std::string error; !line.Parse(args, error)) return Usage(error);
     const std::vector<std::string>& positional = line.rest();

@@ -35,8 +35,12 @@ bool ModelConverter::Convert(const Options& options, Result& result, std::string
         error = "the height must be a positive number of metres";
         return false;
     }
+    if (!options.up.empty() && !ModelImporter::IsAxis(options.up)) {
+        error = "the up axis is one of +x, -x, +y, -y, +z, -z";
+        return false;
+    }
     ImportedModel model;
-    if (!ModelImporter::Import(options.input, model, error)) return false;
+    if (!ModelImporter::Import(options.input, model, error, options.up)) return false;
     result.trianglesIn = model.TriangleCount();
     result.trianglesOut = VertexClustering::Decimate(model.primitives, options.maxTriangles);
     if (result.trianglesOut == 0) {

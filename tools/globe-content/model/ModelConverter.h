@@ -15,6 +15,8 @@ public:
         std::string output;
         float heightMetres = 1.0f;
         size_t maxTriangles = kDefaultMaxTriangles;
+        // The input's up axis ("+y", "-z", ...); empty: as the file says.
+        std::string up;
     };
     struct Result {
         size_t trianglesIn = 0;

@@ -30,8 +30,9 @@ struct Read {
 };
 
 Read Convert(const std::string& input, const fs::path& output, float height, size_t budget,
-             ModelConverter::Result* result = nullptr) {
+             ModelConverter::Result* result = nullptr, const std::string& up = "") {
     ModelConverter::Options options;
+    options.up = up;
     options.input = input;
     options.output = output.string();
     options.heightMetres = height;
@@ -95,6 +96,18 @@ TEST(ModelConverter, DecimatesToTheBudgetKeepingMostOfIt) {
     }
 }
 
+TEST(ModelConverter, UpAxisStandsTheModelOnY) {
+    // glmark2's horse rears up along its file's -Z: turned, its Z depth becomes its height.
+    TempDir dir;
+    Read asIs = Convert(kHorse, fs::path(dir.path) / "a.glb", 1.0f, 100000, nullptr, "+y");
+    Read turned = Convert(kHorse, fs::path(dir.path) / "b.glb", 1.0f, 100000, nullptr, "-z");
+    ASSERT_TRUE(asIs.model && turned.model);
+    Vector3 a = asIs.max - asIs.min, b = turned.max - turned.min;
+    EXPECT_NEAR(b.y, 1.0f, 1e-4);
+    EXPECT_NEAR(b.z / b.x, a.y / a.x, 1e-3) << "the old height is the new depth";
+    EXPECT_NEAR(b.y / b.x, a.z / a.x, 1e-3);
+}
+
 TEST(ModelConverter, RefusesWhatTheImporterCannotReadWithItsMessage) {
     TempDir dir;
     const fs::path notes = fs::path(dir.path) / "notes.xyz";
@@ -131,7 +144,7 @@ TEST(ModelConverter, RefusesWhatTheImporterCannotReadWithItsMessage) {
     auto [code, said] = run("'" + notes.string() + "' '" + out.string() + "'");
     EXPECT_EQ(code, 1);
     EXPECT_NE(said.find("model failed: No suitable reader found"), std::string::npos) << said;
-    for (const char* bad : {"--height-m 0", "--height-m x", "--max-triangles 0", "--max-triangles -5"}) {
+    for (const char* bad : {"--height-m 0", "--height-m x", "--max-triangles 0", "--max-triangles -5", "--up sideways"}) {
         auto [badCode, badSaid] = run(std::string(kHorse) + " '" + out.string() + "' " + bad);
         EXPECT_EQ(badCode, 2) << bad << ": " << badSaid;
     }

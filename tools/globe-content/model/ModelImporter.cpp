@@ -131,9 +131,32 @@ GlbMaterial ReadMaterial(const aiScene& scene, const aiMaterial& m, const fs::pa
     return out;
 }
 
+// The file's up axis from its metadata ("+y" when it says nothing; the importer turns Collada,
+// FBX and 3D Studio scenes to Y-up itself).
+std::string UpFromMetadata(const aiScene& scene) {
+    int32_t axis = 1, sign = 1;
+    if (!scene.mMetaData || !scene.mMetaData->Get("UpAxis", axis)) return "+y";
+    scene.mMetaData->Get("UpAxisSign", sign);
+    return std::string(sign < 0 ? "-" : "+") + (axis == 0 ? "x" : axis == 2 ? "z" : "y");
+}
+
+// The quarter or half turn that stands `up` on +Y.
+Vector3 Upright(const std::string& up, const aiVector3D& v) {
+    if (up == "-y") return {v.x, -v.y, -v.z};
+    if (up == "+z") return {v.x, v.z, -v.y};
+    if (up == "-z") return {v.x, -v.z, v.y};
+    if (up == "+x") return {-v.y, v.x, v.z};
+    if (up == "-x") return {v.y, -v.x, v.z};
+    return {v.x, v.y, v.z};
+}
+
 }  // namespace
 
-bool ModelImporter::Import(const std::string& path, ImportedModel& out, std::string& error) {
+bool ModelImporter::IsAxis(const std::string& up) {
+    return up.size() == 2 && (up[0] == '+' || up[0] == '-') && (up[1] == 'x' || up[1] == 'y' || up[1] == 'z');
+}
+
+bool ModelImporter::Import(const std::string& path, ImportedModel& out, std::string& error, std::string up) {
     Assimp::Importer importer;
     // Points and lines are not surfaces: drop them.
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
@@ -148,6 +171,8 @@ bool ModelImporter::Import(const std::string& path, ImportedModel& out, std::str
         return false;
     }
     const fs::path folder = fs::path(path).parent_path();
+    if (up.empty()) up = UpFromMetadata(*scene);
+    auto upright = [&up](const aiVector3D& v) { return Upright(up, v); };
     std::string warning;
     std::vector<int> materialSlot(scene->mNumMaterials, -1);
     for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
@@ -156,12 +181,8 @@ bool ModelImporter::Import(const std::string& path, ImportedModel& out, std::str
         GlbPrimitive p;
         p.positions.reserve(mesh.mNumVertices);
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            const aiVector3D& a = mesh.mVertices[v];
-            p.positions.push_back({a.x, a.y, a.z});
-            if (mesh.mNormals) {
-                const aiVector3D& n = mesh.mNormals[v];
-                p.normals.push_back(Vector3(n.x, n.y, n.z).normalized());
-            }
+            p.positions.push_back(upright(mesh.mVertices[v]));
+            if (mesh.mNormals) p.normals.push_back(upright(mesh.mNormals[v]).normalized());
             if (mesh.mTextureCoords[0]) p.uv.push_back({mesh.mTextureCoords[0][v].x, mesh.mTextureCoords[0][v].y});
         }
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
