@@ -34,7 +34,9 @@ inline std::string BenchPicturePng(int size) {
             p[3] = 255;
         }
     std::string out;
-    auto sink = [](void* ctx, void* data, int n) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), n); };
+    auto sink = [](void* ctx, void* data, int n) {
+        static_cast<std::string*>(ctx)->append(static_cast<char*>(data), n);
+    };
     stbi_write_png_to_func(sink, &out, size, size, 4, rgba.data(), size * 4);
     return out;
 }

@@ -25,9 +25,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
+#include "platform/core/WholeFile.h"
 #include "platform/core/render/Camera.h"
 #include "platform/core/render/Light.h"
-#include "platform/core/WholeFile.h"
 #include "platform/model/GltfReader.h"
 
 #define STB_IMAGE_STATIC
@@ -76,7 +76,9 @@ void BM_LoadModel(benchmark::State& state) {
     for (auto _ : state) {
         std::string error;
         auto bundle = AssetBundle::LoadFromFile(g_bundle.string(), 0, &error);
-        auto model = bundle ? std::dynamic_pointer_cast<ModelAsset>(bundle->LoadAsset("torus", AssetKind::Mesh)) : nullptr;
+        auto model = bundle
+                         ? std::dynamic_pointer_cast<ModelAsset>(bundle->LoadAsset("torus", AssetKind::Mesh))
+                         : nullptr;
         if (!model) {
             state.SkipWithError(("the model does not load: " + error).c_str());
             break;
@@ -102,8 +104,9 @@ void BM_PreadAndDecodePicture(benchmark::State& state) {
         ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
         ::close(fd);
         int w = 0, h = 0, c = 0;
-        unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(g_picture.data()),
-                                                      static_cast<int>(g_picture.size()), &w, &h, &c, 4);
+        unsigned char* pixels =
+            stbi_load_from_memory(reinterpret_cast<const unsigned char*>(g_picture.data()),
+                                  static_cast<int>(g_picture.size()), &w, &h, &c, 4);
         benchmark::DoNotOptimize(n);
         benchmark::DoNotOptimize(pixels);
         stbi_image_free(pixels);
@@ -162,8 +165,9 @@ int main(int argc, char** argv) {
     };
     double load = msOf("BM_LoadModel"), floor = msOf("BM_PreadAndDecodePicture");
     if (load > 0 && floor > 0)
-        std::printf("globe_model_bench: load to first frame %.1f ms (goal under %.0f ms), %.2f x pread + decode\n",
-                    load, kGoalMs, load / floor);
+        std::printf(
+            "globe_model_bench: load to first frame %.1f ms (goal under %.0f ms), %.2f x pread + decode\n",
+            load, kGoalMs, load / floor);
 
     if (const char* shot = std::getenv("GLOBE_MODEL_SCREENSHOT"); shot && *shot) {
         std::shared_ptr<ModelAsset> model;
@@ -173,7 +177,8 @@ int main(int argc, char** argv) {
             if (ReadWholeFile(file, bytes, error)) model = GltfReader::Read(bytes, file, error);
         } else {
             bundle = AssetBundle::LoadFromFile(g_bundle.string(), 0, &error);
-            if (bundle) model = std::dynamic_pointer_cast<ModelAsset>(bundle->LoadAsset("torus", AssetKind::Mesh));
+            if (bundle)
+                model = std::dynamic_pointer_cast<ModelAsset>(bundle->LoadAsset("torus", AssetKind::Mesh));
         }
         if (!model) std::fprintf(stderr, "globe_model_bench: %s\n", error.c_str());
         if (model) model->Instantiate(GameObject::Find("ViewTarget")->transform());

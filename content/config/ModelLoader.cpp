@@ -2,8 +2,8 @@
 
 #include "content/Utilities.h"
 #include "framework/Debuger.h"
-#include "platform/core/GameObject.h"
 #include "platform/bundle/BytesAsset.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/render/MeshRenderer.h"
 #include "platform/core/render/SpriteRenderer.h"
@@ -30,7 +30,8 @@ std::string Format2(std::string pattern, const std::string& a, const std::string
 template <class T>
 Task FetchFromBundle(std::string bundle, std::string name, std::shared_ptr<Asset>* out) {
     co_await Utilities::LoadAssetAsyncFromAssetBundle<T>(
-        std::move(bundle), std::move(name), [out](std::shared_ptr<T> asset) { *out = std::move(asset); }, true);
+        std::move(bundle), std::move(name), [out](std::shared_ptr<T> asset) { *out = std::move(asset); },
+        true);
 }
 
 Task FetchFromResources(std::string resource, AssetKind kind, std::shared_ptr<Asset>* out) {
@@ -59,29 +60,33 @@ void ModelLoader::DynamicLoadModelInAssetBundleById(const std::string& assetBund
     std::string name = TemplateNameOf(id);
     if (name.empty()) return;
     Debuger::Log("Loading " + name);
-    StartTask(LoadModel(Ref<ModelLoader>(this), id, caption, std::move(func),
-                        [assetBundle, name](AssetKind kind, std::shared_ptr<Asset>* out) {
-                            switch (kind) {
-                                case AssetKind::Mesh:
-                                    return FetchFromBundle<ModelAsset>(assetBundle, name, out);
-                                case AssetKind::Template:
-                                    return FetchFromBundle<TemplateAsset>(assetBundle, name, out);
-                                case AssetKind::Sprite:
-                                    return FetchFromBundle<Sprite>(assetBundle, name, out);
-                                default:
-                                    return FetchFromBundle<BytesAsset>(assetBundle, name, out);
-                            }
-                        },
-                        [](AssetKind) { return true; }));
+    StartTask(LoadModel(
+        Ref<ModelLoader>(this), id, caption, std::move(func),
+        [assetBundle, name](AssetKind kind, std::shared_ptr<Asset>* out) {
+            switch (kind) {
+                case AssetKind::Mesh:
+                    return FetchFromBundle<ModelAsset>(assetBundle, name, out);
+                case AssetKind::Template:
+                    return FetchFromBundle<TemplateAsset>(assetBundle, name, out);
+                case AssetKind::Sprite:
+                    return FetchFromBundle<Sprite>(assetBundle, name, out);
+                default:
+                    return FetchFromBundle<BytesAsset>(assetBundle, name, out);
+            }
+        },
+        [](AssetKind) { return true; }));
 }
 
-void ModelLoader::DynamicLoadModelById(const std::string& id, ModelCallback func, const std::string& caption) {
+void ModelLoader::DynamicLoadModelById(const std::string& id, ModelCallback func,
+                                       const std::string& caption) {
     std::string name = TemplateNameOf(id);
     if (name.empty()) return;
     std::string resource = Format2(path, id, name);
     StartTask(LoadModel(
         Ref<ModelLoader>(this), id, caption, std::move(func),
-        [resource](AssetKind kind, std::shared_ptr<Asset>* out) { return FetchFromResources(resource, kind, out); },
+        [resource](AssetKind kind, std::shared_ptr<Asset>* out) {
+            return FetchFromResources(resource, kind, out);
+        },
         // The files are on disk: only kinds that have one are waited for.
         [resource](AssetKind kind) { return !Resources::FindFile(resource, kind).empty(); }));
 }
@@ -97,8 +102,8 @@ Task ModelLoader::LoadModel(Ref<ModelLoader> self, std::string id, std::string c
         std::shared_ptr<Asset> anything = asset;
         if (!anything && mayHave(AssetKind::Bytes)) co_await fetch(AssetKind::Bytes, &anything);
         if (!anything) co_return;
-        Debuger::LogError("[ModelLoader] model '" + TemplateNameOf(id) + "' could not be loaded; showing its " +
-                          (asset ? "picture" : "name") + " instead");
+        Debuger::LogError("[ModelLoader] model '" + TemplateNameOf(id) +
+                          "' could not be loaded; showing its " + (asset ? "picture" : "name") + " instead");
     }
     if (ModelLoader* loader = self.Get()) loader->Place(asset, id, caption, func);
 }
@@ -118,8 +123,8 @@ void ModelLoader::DestroyModel() {
     for (int i = t->childCount() - 1; i >= 0; --i) Object::Destroy(t->GetChild(i)->gameObject());
 }
 
-void ModelLoader::Place(const std::shared_ptr<Asset>& asset, const std::string& id, const std::string& caption,
-                        const ModelCallback& func) {
+void ModelLoader::Place(const std::shared_ptr<Asset>& asset, const std::string& id,
+                        const std::string& caption, const ModelCallback& func) {
     GameObject* instance = nullptr;
     if (auto model = std::dynamic_pointer_cast<ModelAsset>(asset))
         instance = model->Instantiate(transform());

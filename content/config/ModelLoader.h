@@ -58,5 +58,6 @@ private:
                           Fetch fetch, std::function<bool(AssetKind)> mayHave);
     void Place(const std::shared_ptr<Asset>& asset, const std::string& id, const std::string& caption,
                const ModelCallback& func);
-    GameObject* StandIn(const std::shared_ptr<Asset>& picture, const std::string& id, const std::string& caption);
+    GameObject* StandIn(const std::shared_ptr<Asset>& picture, const std::string& id,
+                        const std::string& caption);
 };

@@ -8,14 +8,14 @@
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/core/render/SpriteRenderer.h"
 #include "platform/core/render/TextMesh.h"
 #include "platform/model/ModelAsset.h"
 #include "platform/model/ModelRoot.h"
 #include "platform/model/ModelTestFiles.h"
-#include "platform/scenario/ScenarioRunner.h"
-#include "platform/core/Transform.h"
 #include "platform/resources/ResourceFolderFixture.h"
+#include "platform/scenario/ScenarioRunner.h"
 
 TEST(ModelLoader, IdsSplitAtTheFirstSeparator) {
     const std::pair<const char*, const char*> rows[] = {
@@ -95,7 +95,8 @@ class ModelFileLoader : public ModelLoaderScene {
 protected:
     std::string Script(const std::string& script) {
         std::ostringstream out;
-        ScenarioRunner runner(*engine, [this] { StepFrames(1); }, out);
+        ScenarioRunner runner(
+            *engine, [this] { StepFrames(1); }, out);
         std::string error;
         if (!runner.Load(script, "t.txt", error)) return error;
         return runner.Run(error) ? "" : error;
@@ -136,7 +137,8 @@ TEST_F(ModelFileLoader, GlbFilesLoadAsModelsAndRefusedOnesAsStandIns) {
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->text, "小鸭 Duck");
 
-    EXPECT_EQ(Script("expect model ViewTarget horse\nexpect model ViewTarget Models/dino_horse/1/horse.glb\n"), "");
+    EXPECT_EQ(
+        Script("expect model ViewTarget horse\nexpect model ViewTarget Models/dino_horse/1/horse.glb\n"), "");
     std::string wrong = Script("expect model ViewTarget cat\n");
     EXPECT_NE(wrong.find("shows 'Models/dino_horse/1/horse', not 'cat'"), std::string::npos) << wrong;
     loader->DestroyModel();

@@ -31,7 +31,8 @@ std::string ExpectModel(ScenarioRunner&, const std::vector<std::string>& a) {
     if (shown.empty()) {
         Transform* t = view->transform();
         return "'" + a[0] + "' shows no model" +
-               (t->childCount() ? " (it holds '" + t->GetChild(t->childCount() - 1)->gameObject()->name + "')" : "");
+               (t->childCount() ? " (it holds '" + t->GetChild(t->childCount() - 1)->gameObject()->name + "')"
+                                : "");
     }
     return "'" + a[0] + "' shows " + shown + ", not '" + a[1] + "'";
 }

@@ -12,7 +12,7 @@ struct AnimationChannel {
     enum class Path { Translation, Rotation, Scale };
     int node = -1;
     Path path = Path::Translation;
-    bool step = false;  // hold each key until the next instead of blending
+    bool step = false;         // hold each key until the next instead of blending
     std::vector<float> times;  // seconds, ascending
     // x, y, z (and w for rotations) per key.
     std::vector<Vector4> values;

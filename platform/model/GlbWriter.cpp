@@ -12,9 +12,7 @@ namespace tg = tinygltf;
 
 class Packer {
 public:
-    explicit Packer(tg::Model& model) : m_model(model) {
-        m_model.buffers.resize(1);
-    }
+    explicit Packer(tg::Model& model) : m_model(model) { m_model.buffers.resize(1); }
 
     // A buffer view over `size` bytes, aligned to 4 as accessors need.
     int View(const void* data, size_t size, int target) {
@@ -31,7 +29,8 @@ public:
         return static_cast<int>(m_model.bufferViews.size() - 1);
     }
 
-    int Accessor(const void* data, size_t count, int type, int componentType, size_t elementSize, int target) {
+    int Accessor(const void* data, size_t count, int type, int componentType, size_t elementSize,
+                 int target) {
         tg::Accessor a;
         a.bufferView = View(data, count * elementSize, target);
         a.count = count;
@@ -43,7 +42,8 @@ public:
 
     int Floats(const std::vector<float>& values, int type, int components, int target) {
         return Accessor(values.data(), values.size() / static_cast<size_t>(components), type,
-                        TINYGLTF_COMPONENT_TYPE_FLOAT, sizeof(float) * static_cast<size_t>(components), target);
+                        TINYGLTF_COMPONENT_TYPE_FLOAT, sizeof(float) * static_cast<size_t>(components),
+                        target);
     }
 
 private:
@@ -91,7 +91,8 @@ std::string GlbWriter::Write() const {
             tg::Primitive p;
             p.mode = TINYGLTF_MODE_TRIANGLES;
             p.material = src.material;
-            int position = pack.Floats(Flat(src.positions), TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER);
+            int position =
+                pack.Floats(Flat(src.positions), TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER);
             // Readers rely on the bounds of positions, which the format requires.
             tg::Accessor& a = model.accessors[static_cast<size_t>(position)];
             a.minValues = {1e30, 1e30, 1e30};
@@ -99,8 +100,10 @@ std::string GlbWriter::Write() const {
             for (const Vector3& v : src.positions)
                 for (int c = 0; c < 3; ++c) {
                     float x = c == 0 ? v.x : c == 1 ? v.y : v.z;
-                    a.minValues[static_cast<size_t>(c)] = std::min<double>(a.minValues[static_cast<size_t>(c)], x);
-                    a.maxValues[static_cast<size_t>(c)] = std::max<double>(a.maxValues[static_cast<size_t>(c)], x);
+                    a.minValues[static_cast<size_t>(c)] =
+                        std::min<double>(a.minValues[static_cast<size_t>(c)], x);
+                    a.maxValues[static_cast<size_t>(c)] =
+                        std::max<double>(a.maxValues[static_cast<size_t>(c)], x);
                 }
             if (src.positions.empty()) a.minValues = a.maxValues = {0, 0, 0};
             p.attributes["POSITION"] = position;
@@ -110,7 +113,8 @@ std::string GlbWriter::Write() const {
             if (!src.uv.empty()) {
                 std::vector<float> uv;
                 for (const Vector2& t : src.uv) uv.insert(uv.end(), {t.x, t.y});
-                p.attributes["TEXCOORD_0"] = pack.Floats(uv, TINYGLTF_TYPE_VEC2, 2, TINYGLTF_TARGET_ARRAY_BUFFER);
+                p.attributes["TEXCOORD_0"] =
+                    pack.Floats(uv, TINYGLTF_TYPE_VEC2, 2, TINYGLTF_TARGET_ARRAY_BUFFER);
             }
             if (!src.indices.empty())
                 p.indices = pack.Accessor(src.indices.data(), src.indices.size(), TINYGLTF_TYPE_SCALAR,
@@ -126,7 +130,8 @@ std::string GlbWriter::Write() const {
         n.name = src.name;
         n.mesh = src.mesh;
         n.children = src.children;
-        if (src.translation != Vector3{}) n.translation = {src.translation.x, src.translation.y, src.translation.z};
+        if (src.translation != Vector3{})
+            n.translation = {src.translation.x, src.translation.y, src.translation.z};
         if (!(src.rotation == Quaternion::identity()))
             n.rotation = {src.rotation.x, src.rotation.y, src.rotation.z, src.rotation.w};
         if (src.scale != Vector3::one()) n.scale = {src.scale.x, src.scale.y, src.scale.z};
@@ -154,7 +159,8 @@ std::string GlbWriter::Write() const {
                 values.insert(values.end(), {v.x, v.y, v.z});
                 if (rotation) values.push_back(v.w);
             }
-            s.output = pack.Floats(values, rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, rotation ? 4 : 3, 0);
+            s.output =
+                pack.Floats(values, rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, rotation ? 4 : 3, 0);
             s.interpolation = c.interpolation;
             animation.samplers.push_back(s);
             tg::AnimationChannel channel;

@@ -32,19 +32,27 @@ bool KeepImageBytes(tg::Image* image, const int index, std::string* err, std::st
 }
 
 // A model is one file: no path it names is looked up or read.
-bool NoFileExists(const std::string&, void*) { return false; }
-std::string SamePath(const std::string& path, void*) { return path; }
+bool NoFileExists(const std::string&, void*) {
+    return false;
+}
+std::string SamePath(const std::string& path, void*) {
+    return path;
+}
 bool NoRead(std::vector<unsigned char>*, std::string* err, const std::string& path, void*) {
     if (err) *err += "refers to the outside file '" + path + "'";
     return false;
 }
-bool NoWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+bool NoWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+    return false;
+}
 
 struct Failure {
     std::string why;
 };
 
-[[noreturn]] void Refuse(std::string why) { throw Failure{std::move(why)}; }
+[[noreturn]] void Refuse(std::string why) {
+    throw Failure{std::move(why)};
+}
 
 // The elements of one accessor, checked to lie inside its buffer view and buffer.
 struct Elements {
@@ -116,7 +124,8 @@ public:
         if (triangles > GltfReader::kMaxTriangles)
             Refuse(std::to_string(triangles) + " triangles, more than the limit of " +
                    std::to_string(GltfReader::kMaxTriangles));
-        for (size_t i = 0; i < m_model.meshes.size(); ++i) asset->meshes.push_back(ReadMesh(static_cast<int>(i)));
+        for (size_t i = 0; i < m_model.meshes.size(); ++i)
+            asset->meshes.push_back(ReadMesh(static_cast<int>(i)));
         for (size_t i = 0; i < m_model.animations.size(); ++i)
             if (auto clip = ReadAnimation(m_model.animations[i], asset->nodes.size()))
                 asset->animations.push_back(std::move(clip));
@@ -145,7 +154,8 @@ private:
                 auto position = p.attributes.find("POSITION");
                 source = position == p.attributes.end() ? -1 : position->second;
             }
-            if (InRange(source, m_model.accessors)) total += m_model.accessors[static_cast<size_t>(source)].count / 3;
+            if (InRange(source, m_model.accessors))
+                total += m_model.accessors[static_cast<size_t>(source)].count / 3;
         }
         return total;
     }
@@ -233,8 +243,9 @@ private:
                 t = {static_cast<float>(src.translation[0]), static_cast<float>(src.translation[1]),
                      static_cast<float>(src.translation[2])};
             if (src.rotation.size() == 4)
-                r = Quaternion::Normalize({static_cast<float>(src.rotation[0]), static_cast<float>(src.rotation[1]),
-                                           static_cast<float>(src.rotation[2]), static_cast<float>(src.rotation[3])});
+                r = Quaternion::Normalize(
+                    {static_cast<float>(src.rotation[0]), static_cast<float>(src.rotation[1]),
+                     static_cast<float>(src.rotation[2]), static_cast<float>(src.rotation[3])});
             if (src.scale.size() == 3)
                 s = {static_cast<float>(src.scale[0]), static_cast<float>(src.scale[1]),
                      static_cast<float>(src.scale[2])};
@@ -272,7 +283,8 @@ private:
 
     Elements View(int index, std::initializer_list<int> types, const std::string& what) const {
         if (!InRange(index, m_model.accessors))
-            Refuse(what + " names accessor " + std::to_string(index) + " of " + std::to_string(m_model.accessors.size()));
+            Refuse(what + " names accessor " + std::to_string(index) + " of " +
+                   std::to_string(m_model.accessors.size()));
         const tg::Accessor& a = m_model.accessors[static_cast<size_t>(index)];
         std::string label = what + " (accessor " + std::to_string(index) + ")";
         if (a.sparse.isSparse) Refuse(label + " is sparse, which is not supported");
@@ -336,8 +348,10 @@ private:
             out.materials.push_back(MaterialAt(prim.material));
         }
         // Only UVs or colours that some part has are kept.
-        if (std::all_of(mesh->uv.begin(), mesh->uv.end(), [](Vector2 v) { return v == Vector2{}; })) mesh->uv.clear();
-        if (std::all_of(mesh->colors.begin(), mesh->colors.end(), [](Color c) { return c == Color::white(); }))
+        if (std::all_of(mesh->uv.begin(), mesh->uv.end(), [](Vector2 v) { return v == Vector2{}; }))
+            mesh->uv.clear();
+        if (std::all_of(mesh->colors.begin(), mesh->colors.end(),
+                        [](Color c) { return c == Color::white(); }))
             mesh->colors.clear();
         mesh->set_subMeshCount(static_cast<int>(submeshes.size()));
         for (size_t s = 0; s < submeshes.size(); ++s) mesh->SetTriangles(submeshes[s], static_cast<int>(s));
@@ -347,7 +361,8 @@ private:
     }
 
     template <class T>
-    static void AppendOrFill(std::vector<T>& to, const std::vector<T>& from, int offset, size_t count, T fill) {
+    static void AppendOrFill(std::vector<T>& to, const std::vector<T>& from, int offset, size_t count,
+                             T fill) {
         to.resize(static_cast<size_t>(offset), fill);
         if (from.size() == count)
             to.insert(to.end(), from.begin(), from.end());
@@ -366,23 +381,26 @@ private:
         };
         if (int normals = attribute("NORMAL"); normals >= 0) {
             Elements n = View(normals, {TINYGLTF_TYPE_VEC3}, what + " normals");
-            if (n.count != p.count) Refuse(what + " has " + std::to_string(n.count) + " normals for " +
-                                           std::to_string(p.count) + " positions");
+            if (n.count != p.count)
+                Refuse(what + " has " + std::to_string(n.count) + " normals for " + std::to_string(p.count) +
+                       " positions");
             part.normals.resize(n.count);
             for (size_t i = 0; i < n.count; ++i)
                 part.normals[i] = Finite({-n.Component(i, 0), n.Component(i, 1), n.Component(i, 2)});
         }
         if (int uvs = attribute("TEXCOORD_0"); uvs >= 0) {
             Elements t = View(uvs, {TINYGLTF_TYPE_VEC2}, what + " texture coordinates");
-            if (t.count != p.count) Refuse(what + " has " + std::to_string(t.count) +
-                                           " texture coordinates for " + std::to_string(p.count) + " positions");
+            if (t.count != p.count)
+                Refuse(what + " has " + std::to_string(t.count) + " texture coordinates for " +
+                       std::to_string(p.count) + " positions");
             part.uv.resize(t.count);
             for (size_t i = 0; i < t.count; ++i) part.uv[i] = {t.Component(i, 0), 1.0f - t.Component(i, 1)};
         }
         if (int colors = attribute("COLOR_0"); colors >= 0) {
             Elements c = View(colors, {TINYGLTF_TYPE_VEC3, TINYGLTF_TYPE_VEC4}, what + " colours");
-            if (c.count != p.count) Refuse(what + " has " + std::to_string(c.count) + " colours for " +
-                                           std::to_string(p.count) + " positions");
+            if (c.count != p.count)
+                Refuse(what + " has " + std::to_string(c.count) + " colours for " + std::to_string(p.count) +
+                       " positions");
             part.colors.resize(c.count);
             for (size_t i = 0; i < c.count; ++i)
                 part.colors[i] = {c.Component(i, 0), c.Component(i, 1), c.Component(i, 2),
@@ -405,8 +423,8 @@ private:
             for (size_t i = 0; i < out.size(); ++i) {
                 uint32_t v = e.Index(i);
                 if (v >= vertices)
-                    Refuse(what + " index " + std::to_string(v) + " is out of range (" + std::to_string(vertices) +
-                           " vertices)");
+                    Refuse(what + " index " + std::to_string(v) + " is out of range (" +
+                           std::to_string(vertices) + " vertices)");
                 out[i] = static_cast<int>(v);
             }
         }
@@ -454,9 +472,11 @@ private:
         auto& slot = m_textures[source];
         if (slot) return slot;
         const tg::Image& image = m_model.images[static_cast<size_t>(source)];
-        std::string label = "image " + std::to_string(source) + (image.name.empty() ? "" : " '" + image.name + "'");
+        std::string label =
+            "image " + std::to_string(source) + (image.name.empty() ? "" : " '" + image.name + "'");
         std::string why;
-        auto decoded = image.image.empty() ? nullptr : DecodeTexture(image.image.data(), image.image.size(), why);
+        auto decoded =
+            image.image.empty() ? nullptr : DecodeTexture(image.image.data(), image.image.size(), why);
         if (!decoded) Refuse(label + " does not decode" + (why.empty() ? "" : ": " + why));
         decoded->name = m_name + "/" + (image.name.empty() ? "image " + std::to_string(source) : image.name);
         slot = decoded;
@@ -488,9 +508,11 @@ private:
             const bool cubic = s.interpolation == "CUBICSPLINE";
             Elements in = View(s.input, {TINYGLTF_TYPE_SCALAR}, "animation times");
             const bool rotation = out.path == AnimationChannel::Path::Rotation;
-            Elements values = View(s.output, {rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3}, "animation values");
+            Elements values =
+                View(s.output, {rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3}, "animation values");
             const size_t perKey = cubic ? 3 : 1;
-            if (values.count != in.count * perKey) Refuse("an animation sampler has keys and values that differ in number");
+            if (values.count != in.count * perKey)
+                Refuse("an animation sampler has keys and values that differ in number");
             for (size_t k = 0; k < in.count; ++k) {
                 float t = in.Component(k, 0);
                 if (!out.times.empty() && t < out.times.back()) Refuse("animation times go backwards");
@@ -498,7 +520,10 @@ private:
                 size_t at = k * perKey + (cubic ? 1 : 0);  // a cubic key's value sits between its tangents
                 Vector4 v{values.Component(at, 0), values.Component(at, 1), values.Component(at, 2),
                           rotation ? values.Component(at, 3) : 0.0f};
-                out.values.push_back(rotation ? Vector4{v.x, -v.y, -v.z, v.w} : Vector4{out.path == AnimationChannel::Path::Translation ? -v.x : v.x, v.y, v.z, 0});
+                out.values.push_back(
+                    rotation
+                        ? Vector4{v.x, -v.y, -v.z, v.w}
+                        : Vector4{out.path == AnimationChannel::Path::Translation ? -v.x : v.x, v.y, v.z, 0});
             }
             if (out.times.empty()) continue;
             clip->length = std::max(clip->length, out.times.back());
@@ -538,6 +563,7 @@ std::shared_ptr<ModelAsset> GltfReader::Read(const uint8_t* data, size_t size, c
     }
 }
 
-std::shared_ptr<ModelAsset> GltfReader::Read(const std::string& bytes, const std::string& name, std::string& error) {
+std::shared_ptr<ModelAsset> GltfReader::Read(const std::string& bytes, const std::string& name,
+                                             std::string& error) {
     return Read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), name, error);
 }

@@ -92,25 +92,28 @@ TEST(GltfReader, RefusesBadFilesNamingTheAsset) {
              j["meshes"][0]["primitives"][0]["indices"] = j["accessors"].size() - 1;
          }),
          "index 137 is out of range (4 vertices)"},
-        {"position accessor missing", edited([](nlohmann::json& j) {
-             j["meshes"][0]["primitives"][0]["attributes"]["POSITION"] = 99;
-         }),
+        {"position accessor missing",
+         edited([](nlohmann::json& j) { j["meshes"][0]["primitives"][0]["attributes"]["POSITION"] = 99; }),
          "accessor 99"},
         {"accessor past its view", edited([](nlohmann::json& j) { j["accessors"][0]["count"] = 1000; }),
          "past the end"},
-        {"view past its buffer", edited([](nlohmann::json& j) { j["bufferViews"][0]["byteLength"] = 1 << 30; }),
+        {"view past its buffer",
+         edited([](nlohmann::json& j) { j["bufferViews"][0]["byteLength"] = 1 << 30; }),
          "model 'test/model'"},
         {"child out of range", edited([](nlohmann::json& j) { j["nodes"][1]["children"] = {7}; }), "child 7"},
-        {"node cycle", edited([](nlohmann::json& j) { j["nodes"][1]["children"] = {0}; }), "model 'test/model'"},
+        {"node cycle", edited([](nlohmann::json& j) { j["nodes"][1]["children"] = {0}; }),
+         "model 'test/model'"},
         {"mesh out of range", edited([](nlohmann::json& j) { j["nodes"][1]["mesh"] = 5; }), "mesh 5"},
-        {"material out of range", edited([](nlohmann::json& j) { j["meshes"][1]["primitives"][0]["material"] = 9; }),
-         "material 9"},
+        {"material out of range",
+         edited([](nlohmann::json& j) { j["meshes"][1]["primitives"][0]["material"] = 9; }), "material 9"},
         {"texture out of range", edited([](nlohmann::json& j) {
              j["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"]["index"] = 4;
          }),
          "texture 4"},
         {"picture does not decode", TwoNodeModel("not a picture at all").Write(), "does not decode"},
-        {"outside file", edited([](nlohmann::json& j) { j["buffers"].push_back({{"uri", "/etc/passwd"}, {"byteLength", 4}}); }),
+        {"outside file", edited([](nlohmann::json& j) {
+             j["buffers"].push_back({{"uri", "/etc/passwd"}, {"byteLength", 4}});
+         }),
          "model 'test/model'"},
     };
     for (const Case& c : cases) {

@@ -23,8 +23,8 @@ size_t ModelAsset::TriangleCount() const {
 }
 
 GameObject* ModelAsset::Instantiate(Transform* parent) const {
-    GameObject* root = GameObject::Create(name.empty() ? "Model" : name,
-                                          parent ? parent->gameObject()->scene() : nullptr);
+    GameObject* root =
+        GameObject::Create(name.empty() ? "Model" : name, parent ? parent->gameObject()->scene() : nullptr);
     if (parent) root->transform()->SetParent(parent, false);
     auto* marker = root->AddComponent<ModelRoot>();
     marker->asset = name;

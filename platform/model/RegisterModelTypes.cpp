@@ -22,7 +22,8 @@ std::shared_ptr<Asset> LoadModelFile(const std::string& file, std::string& error
     return GltfReader::Read(bytes, file, error);
 }
 
-std::shared_ptr<Asset> DecodeModelEntry(const std::string& name, const std::string& bytes, std::string& error) {
+std::shared_ptr<Asset> DecodeModelEntry(const std::string& name, const std::string& bytes,
+                                        std::string& error) {
     return GltfReader::Read(bytes, name, error);
 }
 

@@ -301,15 +301,14 @@ int Model(const std::vector<std::string>& args) {
     unsigned long long maxTriangles = options.maxTriangles;
     double height = options.heightMetres;
     CommandLine line(CommandLine::Unknown::Error, "model");
-    line.Option(
-        "--height-m", 1, "H: the height in metres (1 unless given)",
-        [&](const std::vector<std::string>& v) {
-            char* end = nullptr;
-            height = std::strtod(v[0].c_str(), &end);
-            if (v[0].empty() || *end != '\0' || !(height > 0) || height > 1e6)
-                return std::string("--height-m needs a positive number of metres");
-            return std::string();
-        });
+    line.Option("--height-m", 1, "H: the height in metres (1 unless given)",
+                [&](const std::vector<std::string>& v) {
+                    char* end = nullptr;
+                    height = std::strtod(v[0].c_str(), &end);
+                    if (v[0].empty() || *end != '\0' || !(height > 0) || height > 1e6)
+                        return std::string("--height-m needs a positive number of metres");
+                    return std::string();
+                });
     line.Option("--max-triangles", 1, "N: the triangle budget (50000 unless given)",
                 [&](const std::vector<std::string>& v) {
                     std::string error = ReadNumber("--max-triangles", v[0], 100'000'000, maxTriangles);
@@ -319,7 +318,8 @@ int Model(const std::vector<std::string>& args) {
     line.Option("--up", 1, "AXIS: the file's axis that points up (+y unless the file says)",
                 [&](const std::vector<std::string>& v) {
                     options.up = v[0];
-                    return ModelImporter::IsAxis(v[0]) ? std::string() : "--up needs one of +x -x +y -y +z -z";
+                    return ModelImporter::IsAxis(v[0]) ? std::string()
+                                                       : "--up needs one of +x -x +y -y +z -z";
                 });
     if (std::string error; !line.Parse(args, error)) return Usage(error);
     const std::vector<std::string>& positional = line.rest();

@@ -14,7 +14,8 @@ namespace {
 // Centres the model's box on the origin and scales it to `height` along Y (or along its longest
 // side when it has no height, a flat picture of a model).
 void Normalise(std::vector<GlbPrimitive>& primitives, float height) {
-    Vector3 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vector3 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+               std::numeric_limits<float>::max()};
     Vector3 hi = lo * -1.0f;
     for (const GlbPrimitive& p : primitives)
         for (const Vector3& v : p.positions) {
@@ -53,7 +54,12 @@ bool ModelConverter::Convert(const Options& options, Result& result, std::string
     glb.materials = std::move(model.materials);
     for (const GlbMaterial& m : glb.materials) result.pictures += m.image.empty() ? 0 : 1;
     glb.meshes = {std::move(model.primitives)};
-    glb.nodes = {{std::filesystem::path(options.input).stem().string(), {}, Quaternion::identity(), Vector3::one(), 0, {}}};
+    glb.nodes = {{std::filesystem::path(options.input).stem().string(),
+                  {},
+                  Quaternion::identity(),
+                  Vector3::one(),
+                  0,
+                  {}}};
     glb.roots = {0};
     std::string bytes = glb.Write();
     if (bytes.empty()) {

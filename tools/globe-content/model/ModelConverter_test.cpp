@@ -63,7 +63,8 @@ Read Convert(const std::string& input, const fs::path& output, float height, siz
 TEST(ModelConverter, DuckBecomesACentredScaledGlbWithItsPictureInside) {
     TempDir dir;
     ModelConverter::Result result;
-    Read duck = Convert(kDuck, fs::path(dir.path) / "duck.glb", 0.3f, ModelConverter::kDefaultMaxTriangles, &result);
+    Read duck =
+        Convert(kDuck, fs::path(dir.path) / "duck.glb", 0.3f, ModelConverter::kDefaultMaxTriangles, &result);
     ASSERT_TRUE(duck.model);
     EXPECT_EQ(result.trianglesIn, 4212u);
     EXPECT_EQ(result.trianglesOut, 4212u) << "within the budget: left alone";
@@ -135,20 +136,24 @@ TEST(ModelConverter, RefusesWhatTheImporterCannotReadWithItsMessage) {
 
     // The program says the same and fails; its options are checked before anything is read.
     std::error_code ec;
-    const fs::path tool = fs::read_symlink("/proc/self/exe", ec).parent_path() / "tools/globe-content/globe-content";
+    const fs::path tool =
+        fs::read_symlink("/proc/self/exe", ec).parent_path() / "tools/globe-content/globe-content";
     auto run = [&](const std::string& args) {
         const fs::path log = fs::path(dir.path) / "log.txt";
-        int status = std::system((tool.string() + " model " + args + " >'" + log.string() + "' 2>&1").c_str());
+        int status =
+            std::system((tool.string() + " model " + args + " >'" + log.string() + "' 2>&1").c_str());
         return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(log)};
     };
     auto [code, said] = run("'" + notes.string() + "' '" + out.string() + "'");
     EXPECT_EQ(code, 1);
     EXPECT_NE(said.find("model failed: No suitable reader found"), std::string::npos) << said;
-    for (const char* bad : {"--height-m 0", "--height-m x", "--max-triangles 0", "--max-triangles -5", "--up sideways"}) {
+    for (const char* bad :
+         {"--height-m 0", "--height-m x", "--max-triangles 0", "--max-triangles -5", "--up sideways"}) {
         auto [badCode, badSaid] = run(std::string(kHorse) + " '" + out.string() + "' " + bad);
         EXPECT_EQ(badCode, 2) << bad << ": " << badSaid;
     }
-    auto [okCode, okSaid] = run(std::string(kHorse) + " '" + out.string() + "' --height-m 2.5 --max-triangles 5000");
+    auto [okCode, okSaid] =
+        run(std::string(kHorse) + " '" + out.string() + "' --height-m 2.5 --max-triangles 5000");
     EXPECT_EQ(okCode, 0) << okSaid;
     EXPECT_NE(okSaid.find("triangles (of 7172), 0 picture(s), 2.5 m high"), std::string::npos) << okSaid;
 }
@@ -160,7 +165,8 @@ TEST_F(PackedModel, PackPutsGlbFilesIntoTheModelsBundle) {
     const fs::path src = fs::path(dir.path) / "src", out = fs::path(dir.path) / "out";
     fs::create_directories(src / "plantandanimalsystem-models");
     Convert(kHorse, src / "plantandanimalsystem-models" / "horse.glb", 1.0f, 3000);
-    WriteFile(src / "content.json", R"({ "minialVersion": "1.7.1", "categories": [ { "category": "plantandanimalsystem" } ] })");
+    WriteFile(src / "content.json",
+              R"({ "minialVersion": "1.7.1", "categories": [ { "category": "plantandanimalsystem" } ] })");
     ContentPacker::Options options;
     options.source = src.string();
     options.output = out.string();
@@ -168,7 +174,8 @@ TEST_F(PackedModel, PackPutsGlbFilesIntoTheModelsBundle) {
     std::string error;
     ASSERT_TRUE(packer.Pack(options, error)) << error;
 
-    auto bundle = AssetBundle::LoadFromFile((out / "QKAR/Android/plantandanimalsystem-models").string(), 0, &error);
+    auto bundle =
+        AssetBundle::LoadFromFile((out / "QKAR/Android/plantandanimalsystem-models").string(), 0, &error);
     ASSERT_TRUE(bundle) << error;
     auto model = std::dynamic_pointer_cast<ModelAsset>(bundle->LoadAsset("horse", AssetKind::Mesh));
     ASSERT_TRUE(model);

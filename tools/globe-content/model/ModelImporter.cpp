@@ -51,7 +51,9 @@ bool IsPngOrJpeg(const std::string& bytes) {
 
 std::string PngOf(const unsigned char* rgba, int w, int h) {
     std::string out;
-    auto sink = [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); };
+    auto sink = [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size);
+    };
     stbi_write_png_to_func(sink, &out, w, h, 4, rgba, w * 4);
     return out;
 }
@@ -85,11 +87,13 @@ std::string FindBeside(const fs::path& folder, std::string name) {
     };
     const std::string wanted = lower(fs::path(name).filename().string());
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (lower(it->path().filename().string()) == wanted && it->is_regular_file()) return it->path().string();
+        if (lower(it->path().filename().string()) == wanted && it->is_regular_file())
+            return it->path().string();
     return "";
 }
 
-GlbMaterial ReadMaterial(const aiScene& scene, const aiMaterial& m, const fs::path& folder, std::string& warning) {
+GlbMaterial ReadMaterial(const aiScene& scene, const aiMaterial& m, const fs::path& folder,
+                         std::string& warning) {
     GlbMaterial out;
     aiString name;
     if (m.Get(AI_MATKEY_NAME, name) == AI_SUCCESS) out.name = name.C_Str();
@@ -113,7 +117,8 @@ GlbMaterial ReadMaterial(const aiScene& scene, const aiMaterial& m, const fs::pa
                 const aiTexel& t = embedded->pcData[i];
                 rgba[i * 4] = t.r, rgba[i * 4 + 1] = t.g, rgba[i * 4 + 2] = t.b, rgba[i * 4 + 3] = t.a;
             }
-            bytes = PngOf(rgba.data(), static_cast<int>(embedded->mWidth), static_cast<int>(embedded->mHeight));
+            bytes =
+                PngOf(rgba.data(), static_cast<int>(embedded->mWidth), static_cast<int>(embedded->mHeight));
         }
     } else if (std::string file = FindBeside(folder, path.C_Str()); !file.empty()) {
         std::string readError;
@@ -160,10 +165,11 @@ bool ModelImporter::Import(const std::string& path, ImportedModel& out, std::str
     Assimp::Importer importer;
     // Points and lines are not surfaces: drop them.
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
-                           aiProcess_PreTransformVertices | aiProcess_SortByPType | aiProcess_FlipUVs |
-                           aiProcess_RemoveRedundantMaterials | aiProcess_OptimizeMeshes |
-                           aiProcess_FindInvalidData | aiProcess_ValidateDataStructure;
+    const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                           aiProcess_GenSmoothNormals | aiProcess_PreTransformVertices |
+                           aiProcess_SortByPType | aiProcess_FlipUVs | aiProcess_RemoveRedundantMaterials |
+                           aiProcess_OptimizeMeshes | aiProcess_FindInvalidData |
+                           aiProcess_ValidateDataStructure;
     const aiScene* scene = importer.ReadFile(path, flags);
     if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
         error = importer.GetErrorString();
@@ -183,7 +189,8 @@ bool ModelImporter::Import(const std::string& path, ImportedModel& out, std::str
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
             p.positions.push_back(upright(mesh.mVertices[v]));
             if (mesh.mNormals) p.normals.push_back(upright(mesh.mNormals[v]).normalized());
-            if (mesh.mTextureCoords[0]) p.uv.push_back({mesh.mTextureCoords[0][v].x, mesh.mTextureCoords[0][v].y});
+            if (mesh.mTextureCoords[0])
+                p.uv.push_back({mesh.mTextureCoords[0][v].x, mesh.mTextureCoords[0][v].y});
         }
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const aiFace& face = mesh.mFaces[f];
@@ -193,7 +200,8 @@ bool ModelImporter::Import(const std::string& path, ImportedModel& out, std::str
         if (mesh.mMaterialIndex < scene->mNumMaterials) {
             int& slot = materialSlot[mesh.mMaterialIndex];
             if (slot < 0) {
-                out.materials.push_back(ReadMaterial(*scene, *scene->mMaterials[mesh.mMaterialIndex], folder, warning));
+                out.materials.push_back(
+                    ReadMaterial(*scene, *scene->mMaterials[mesh.mMaterialIndex], folder, warning));
                 slot = static_cast<int>(out.materials.size() - 1);
             }
             p.material = slot;

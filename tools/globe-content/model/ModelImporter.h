@@ -1,8 +1,8 @@
 #pragma once
 // Reads a 3D model in any format the Open Asset Import Library reads (.obj, .3ds, .dae, .ac, .fbx,
 // ...) into triangle lists in glTF's space: one primitive per material, placed as the file places
-// its meshes and stood upright on Y, texture coordinates with the picture's top row at v = 0, and the base-colour
-// picture of each material as PNG or JPEG bytes (pictures in other formats are converted to PNG).
+// its meshes and stood upright on Y, texture coordinates with the picture's top row at v = 0, and the
+// base-colour picture of each material as PNG or JPEG bytes (pictures in other formats are converted to PNG).
 #include <string>
 #include <vector>
 

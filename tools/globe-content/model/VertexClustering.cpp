@@ -86,7 +86,8 @@ std::vector<GlbPrimitive> VertexClustering::Cluster(const std::vector<GlbPrimiti
             if (a == b || b == c || a == c) continue;
             // The same triangle twice (from both sides of a thin part) is kept once per winding.
             std::array<uint32_t, 3> canonical{a, b, c};
-            std::rotate(canonical.begin(), std::min_element(canonical.begin(), canonical.end()), canonical.end());
+            std::rotate(canonical.begin(), std::min_element(canonical.begin(), canonical.end()),
+                        canonical.end());
             if (!kept.insert(canonical).second) continue;
             p.indices.insert(p.indices.end(), {a, b, c});
         }
