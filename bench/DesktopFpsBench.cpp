@@ -19,6 +19,7 @@
 
 #include "ar/virtualglobe/GlobeMaps.h"
 #include "bench/BenchModel.h"
+#include "bench/BenchWindow.h"
 #include "desktop/DesktopApp.h"
 #include "kit/panels/ListPanelControl.h"
 #include "platform/core/GameObject.h"
@@ -119,16 +120,8 @@ static void AddLabel(GameObject* marker, const std::string& caption, float heigh
 static void BuildGlobeScene() {
     ClearScene();
 
-    GameObject* camGo = GameObject::Create("Main Camera");
-    camGo->tag = "MainCamera";
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = Color(0.05f, 0.07f, 0.15f, 1);
+    GameObject* camGo = AddBenchView("Main Camera", Color(0.05f, 0.07f, 0.15f, 1), {30, 40, 0});
     camGo->transform()->set_position({0, 0, -6});
-
-    GameObject* sun = GameObject::Create("Sun");
-    sun->AddComponent<Light>()->type = LightType::Directional;
-    sun->transform()->set_eulerAngles({30, 40, 0});
 
     GameObject* globe = GameObject::Create("Globe");
     globe->AddComponent<MeshFilter>()->mesh = Mesh::CreateSphere(48);
@@ -155,16 +148,9 @@ static void BuildGlobeScene() {
 // The demo module screen's make-up, built in place (its document lives in a content bundle).
 static bool BuildModuleScene() {
     ClearScene();
-    GameObject* camGo = GameObject::Create("ARCamera");
-    camGo->tag = "MainCamera";
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = Color(0.04f, 0.11f, 0.2f, 1);
-    cam->farClipPlane = 3000;
+    GameObject* camGo = AddBenchView("ARCamera", Color(0.04f, 0.11f, 0.2f, 1), {15, 20, 0});
+    camGo->GetComponent<Camera>()->farClipPlane = 3000;
     camGo->transform()->set_position({0, 0, -400});
-    GameObject* sun = GameObject::Create("Sun");
-    sun->AddComponent<Light>()->type = LightType::Directional;
-    sun->transform()->set_eulerAngles({15, 20, 0});
 
     GameObject* globe = Instantiate(Resources::Load<TemplateAsset>("Prefabs/GlobeModel"));
     if (!globe) return false;
@@ -206,14 +192,7 @@ static bool BuildModuleScene() {
 // The model view of a gallery module: the model under its view target, a camera orbiting it.
 static Transform* BuildModelScene(std::string& error) {
     ClearScene();
-    GameObject* camGo = GameObject::Create("FollowerCamera");
-    camGo->tag = "MainCamera";
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = Color(0.05f, 0.07f, 0.15f, 1);
-    GameObject* sun = GameObject::Create("Sun");
-    sun->AddComponent<Light>()->type = LightType::Directional;
-    sun->transform()->set_eulerAngles({40, 30, 0});
+    GameObject* camGo = AddBenchView("FollowerCamera", Color(0.05f, 0.07f, 0.15f, 1), {40, 30, 0});
     auto model = GltfReader::Read(FiftyThousandTriangleGlb(), "bench/torus", error);
     if (!model) return nullptr;
     model->Instantiate(GameObject::Create("ViewTarget")->transform());
@@ -221,17 +200,9 @@ static Transform* BuildModelScene(std::string& error) {
 }
 
 int main(int, char**) {
-    DesktopOptions options;
-    options.width = 1280;
-    options.height = 720;
-    options.maxFps = 0;
     DesktopApp app;
+    if (!OpenBenchWindow(app, "desktop_fps")) return 1;
     std::string error;
-    if (!app.Open(options, error)) {
-        std::cerr << "desktop_fps: " << error << " (run it in a display, e.g. under xvfb-run)\n";
-        return 1;
-    }
-    std::cout << "desktop_fps: renderer " << app.RendererString() << "\n";
     if (!SceneManager::LoadSceneImmediate("Start", LoadSceneMode::Single, &error)) {
         std::cerr << "desktop_fps: " << error << "\n";
         return 1;

@@ -2,7 +2,8 @@
 // folder to its first drawn frame: the bundle opened, the model read and its picture decoded, the
 // objects built under a view, and one frame of the desktop window drawn (meshes and picture
 // uploaded) and finished. Against BM_PreadAndDecodePicture: pread of the same bundle bytes and
-// stb_image decoding of the picture alone, the floor any loader pays. The goal is under 30 ms; the
+// stb_image decoding of the picture alone (through the engine's decoder, which is stb_image and
+// the turn to bottom row first), the floor any loader pays. The goal is under 30 ms; the
 // ratio of the two is printed at the end. Needs a display (run under xvfb-run -a):
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/globe_model_bench
 // With GLOBE_MODEL_SCREENSHOT=FILE.png it also saves the drawn model view there, of the .glb file
@@ -19,6 +20,7 @@
 #include <map>
 
 #include "bench/BenchModel.h"
+#include "bench/BenchWindow.h"
 #include "desktop/DesktopApp.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/bundle/BundleWriter.h"
@@ -26,26 +28,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 #include "platform/core/WholeFile.h"
-#include "platform/core/render/Camera.h"
-#include "platform/core/render/Light.h"
 #include "platform/model/GltfReader.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#endif
-#include <stb/stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "platform/resources/TextureDecoder.h"
 
 namespace fs = std::filesystem;
 
@@ -58,16 +42,9 @@ fs::path g_bundle;
 std::string g_picture;  // the model's PNG, for the floor
 
 void BuildView() {
-    GameObject* camera = GameObject::Create("Main Camera");
-    camera->tag = "MainCamera";
-    auto* cam = camera->AddComponent<Camera>();
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = Color(0.05f, 0.07f, 0.15f, 1);
+    GameObject* camera = AddBenchView("Main Camera", Color(0.05f, 0.07f, 0.15f, 1), {40, 30, 0});
     camera->transform()->set_position({0, 0.6f, -2});
     camera->transform()->LookAt({0, 0, 0});
-    GameObject* sun = GameObject::Create("Sun");
-    sun->AddComponent<Light>()->type = LightType::Directional;
-    sun->transform()->set_eulerAngles({40, 30, 0});
     GameObject::Create("ViewTarget");
 }
 
@@ -103,13 +80,11 @@ void BM_PreadAndDecodePicture(benchmark::State& state) {
         int fd = ::open(g_bundle.c_str(), O_RDONLY);
         ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
         ::close(fd);
-        int w = 0, h = 0, c = 0;
-        unsigned char* pixels =
-            stbi_load_from_memory(reinterpret_cast<const unsigned char*>(g_picture.data()),
-                                  static_cast<int>(g_picture.size()), &w, &h, &c, 4);
+        std::string why;
+        auto pixels =
+            DecodeTexture(reinterpret_cast<const uint8_t*>(g_picture.data()), g_picture.size(), why);
         benchmark::DoNotOptimize(n);
         benchmark::DoNotOptimize(pixels);
-        stbi_image_free(pixels);
     }
 }
 BENCHMARK(BM_PreadAndDecodePicture)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -127,18 +102,10 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    DesktopOptions options;
-    options.width = 1280;
-    options.height = 720;
-    options.maxFps = 0;
     DesktopApp app;
-    std::string error;
-    if (!app.Open(options, error)) {
-        std::cerr << "globe_model_bench: " << error << " (run it in a display, e.g. under xvfb-run)\n";
-        return 1;
-    }
+    if (!OpenBenchWindow(app, "globe_model_bench")) return 1;
     g_app = &app;
-    std::cout << "globe_model_bench: renderer " << app.RendererString() << "\n";
+    std::string error;
 
     // The bundle as the module downloader leaves it in the cache folder.
     const std::string glb = FiftyThousandTriangleGlb();

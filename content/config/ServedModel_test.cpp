@@ -35,8 +35,10 @@ TEST_F(ServedModelTest, TheServedModelIsBuiltAndARefusedOneLeavesItsPicture) {
     GameObject* view = GameObject::Create("ViewTarget");
     auto* loader = view->AddComponent<ModelLoader>();
     std::vector<GameObject*> shown;
-    loader->DynamicLoadModelInAssetBundleById("dinosaur-models", "dino_t_rex", [&](GameObject* go) { shown.push_back(go); });
-    loader->DynamicLoadModelInAssetBundleById("dinosaur-models", "dino_raptor", [&](GameObject* go) { shown.push_back(go); });
+    loader->DynamicLoadModelInAssetBundleById("dinosaur-models", "dino_t_rex",
+                                              [&](GameObject* go) { shown.push_back(go); });
+    loader->DynamicLoadModelInAssetBundleById("dinosaur-models", "dino_raptor",
+                                              [&](GameObject* go) { shown.push_back(go); });
     ASSERT_TRUE(RunUntil([&] { return shown.size() == 2; }));
 
     GameObject* rex = shown[0]->name == "dino_t_rex" ? shown[0] : shown[1];
