@@ -7,20 +7,7 @@
 #include <vector>
 
 #include "platform/model/GlbWriter.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#endif
-#include <stb/stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "tools/globe-content/model/PictureFile.h"
 
 inline std::string BenchPicturePng(int size) {
     std::vector<unsigned char> rgba(static_cast<size_t>(size) * size * 4);
@@ -33,12 +20,7 @@ inline std::string BenchPicturePng(int size) {
             p[2] = static_cast<unsigned char>(200 - 60 * v);
             p[3] = 255;
         }
-    std::string out;
-    auto sink = [](void* ctx, void* data, int n) {
-        static_cast<std::string*>(ctx)->append(static_cast<char*>(data), n);
-    };
-    stbi_write_png_to_func(sink, &out, size, size, 4, rgba.data(), size * 4);
-    return out;
+    return PictureFile::EncodePng(rgba.data(), size, size);
 }
 
 inline std::string FiftyThousandTriangleGlb() {

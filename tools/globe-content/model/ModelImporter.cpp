@@ -11,29 +11,7 @@
 #include <filesystem>
 
 #include "platform/core/WholeFile.h"
-
-// Pictures of any format stb_image reads (TGA, BMP, PSD, GIF, ...) turn into PNG; static, so the
-// symbols stay private to this file.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#endif
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "tools/globe-content/model/PictureFile.h"
 
 namespace fs = std::filesystem;
 
@@ -44,35 +22,6 @@ size_t ImportedModel::TriangleCount() const {
 }
 
 namespace {
-
-bool IsPngOrJpeg(const std::string& bytes) {
-    return bytes.starts_with("\x89PNG\r\n\x1a\n") || bytes.starts_with("\xff\xd8\xff");
-}
-
-std::string PngOf(const unsigned char* rgba, int w, int h) {
-    std::string out;
-    auto sink = [](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size);
-    };
-    stbi_write_png_to_func(sink, &out, w, h, 4, rgba, w * 4);
-    return out;
-}
-
-// PNG and JPEG pass as they are; anything else stb_image reads becomes PNG; "" when unreadable.
-std::string Picture(const std::string& bytes, std::string& mimeType) {
-    if (IsPngOrJpeg(bytes)) {
-        mimeType = bytes[0] == '\x89' ? "image/png" : "image/jpeg";
-        return bytes;
-    }
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                  static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (!pixels) return "";
-    std::string png = PngOf(pixels, w, h);
-    stbi_image_free(pixels);
-    mimeType = "image/png";
-    return png;
-}
 
 // A texture path as the file writes it, found beside the model (also with other letter case, as
 // models made on other systems name their files).
@@ -117,14 +66,14 @@ GlbMaterial ReadMaterial(const aiScene& scene, const aiMaterial& m, const fs::pa
                 const aiTexel& t = embedded->pcData[i];
                 rgba[i * 4] = t.r, rgba[i * 4 + 1] = t.g, rgba[i * 4 + 2] = t.b, rgba[i * 4 + 3] = t.a;
             }
-            bytes =
-                PngOf(rgba.data(), static_cast<int>(embedded->mWidth), static_cast<int>(embedded->mHeight));
+            bytes = PictureFile::EncodePng(rgba.data(), static_cast<int>(embedded->mWidth),
+                                           static_cast<int>(embedded->mHeight));
         }
     } else if (std::string file = FindBeside(folder, path.C_Str()); !file.empty()) {
         std::string readError;
         if (!ReadWholeFile(file, bytes, readError)) bytes.clear();
     }
-    out.image = bytes.empty() ? "" : Picture(bytes, out.mimeType);
+    out.image = bytes.empty() ? "" : PictureFile::AsPngOrJpeg(bytes, out.mimeType);
     if (out.image.empty()) {
         warning += "the picture '" + std::string(path.C_Str()) + "' of material '" + out.name +
                    "' cannot be read; the material keeps its colour\n";
