@@ -353,6 +353,11 @@ private:
         if (std::all_of(mesh->colors.begin(), mesh->colors.end(),
                         [](Color c) { return c == Color::white(); }))
             mesh->colors.clear();
+        if (submeshes.empty()) {
+            // Nothing to draw (points or lines only): one empty part, so parts and materials pair up.
+            submeshes.emplace_back();
+            out.materials.push_back(MaterialAt(-1));
+        }
         mesh->set_subMeshCount(static_cast<int>(submeshes.size()));
         for (size_t s = 0; s < submeshes.size(); ++s) mesh->SetTriangles(submeshes[s], static_cast<int>(s));
         mesh->RecalculateBounds();

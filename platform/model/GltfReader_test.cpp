@@ -237,3 +237,16 @@ TEST(AnimationChannel, SamplesLinearStepAndRotations) {
     EXPECT_NEAR(half.y, expected.y, 1e-4);
     EXPECT_NEAR(half.w, expected.w, 1e-4);
 }
+
+TEST(GltfReader, AMeshOfPointsOnlyHasOneEmptyPartWithAMaterial) {
+    // Found by the fuzz target: a mesh with nothing to draw left its parts and materials unpaired.
+    std::string bytes = EditJson(TwoNodeModel(CornerPng()).Write(),
+                                 [](nlohmann::json& j) { j["meshes"][1]["primitives"][0]["mode"] = 0; });
+    auto model = ReadOk(bytes);
+    ASSERT_TRUE(model);
+    const ModelMesh& points = model->meshes[1];
+    EXPECT_EQ(points.mesh->subMeshCount(), 1);
+    EXPECT_EQ(points.materials.size(), 1u);
+    EXPECT_TRUE(points.mesh->triangles.empty());
+    EXPECT_EQ(model->TriangleCount(), 4u);
+}
