@@ -54,4 +54,3 @@ std::string PictureFile::AsPngOrJpeg(const std::string& bytes, std::string& mime
     mimeType = "image/png";
     return png;
 }
-
