@@ -3,7 +3,9 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/desktop_fps
 // Three screens: (a) the start screen, (b) a textured globe (2048x1024 texture) with 300 sprite
 // markers carrying text labels, (c) a module screen of the kit: the built-in globe with its day and
-// night maps, five markers with labels, and an open list panel of 200 rows (goal 60 fps). The goal is 30 fps
+// night maps, five markers with labels, and an open list panel of 200 rows (goal 60 fps), and (e) a model
+// view: the 50,000-triangle textured model of bench/BenchModel.h read from its .glb, the camera
+// orbiting it (goal 60 fps). The goal is 30 fps
 // for the globe; it is compared with nothing else, since the point is whether the software renderer keeps up.
 // The start screen, with its moving clouds, stars and globe, should stay above 120 fps; it is measured three
 // times and the median reported, since a machine shared with other work makes single windows jump.
@@ -11,10 +13,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <iterator>
 
 #include "ar/virtualglobe/GlobeMaps.h"
+#include "bench/BenchModel.h"
+#include "bench/BenchWindow.h"
 #include "desktop/DesktopApp.h"
 #include "kit/panels/ListPanelControl.h"
 #include "platform/core/GameObject.h"
@@ -31,6 +36,7 @@
 #include "platform/core/render/MeshRenderer.h"
 #include "platform/core/render/SpriteRenderer.h"
 #include "platform/core/render/TextMesh.h"
+#include "platform/model/GltfReader.h"
 #include "platform/resources/Instantiate.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/TemplateAsset.h"
@@ -42,12 +48,18 @@ static constexpr int kMeasuredFrames = 300;
 static constexpr double kGoalFps = 30;
 static constexpr double kStartGoalFps = 120;
 static constexpr double kModuleGoalFps = 60;
+static constexpr double kModelGoalFps = 60;
 
-static double MeasureFps(DesktopApp& app) {
-    for (int i = 0; i < kWarmupFrames && app.running(); ++i) app.Step();
+// `eachFrame` runs before every frame (a camera that moves).
+static double MeasureFps(DesktopApp& app, const std::function<void()>& eachFrame = nullptr) {
+    auto step = [&] {
+        if (eachFrame) eachFrame();
+        app.Step();
+    };
+    for (int i = 0; i < kWarmupFrames && app.running(); ++i) step();
     auto start = std::chrono::steady_clock::now();
     int frames = 0;
-    for (; frames < kMeasuredFrames && app.running(); ++frames) app.Step();
+    for (; frames < kMeasuredFrames && app.running(); ++frames) step();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return seconds > 0 ? frames / seconds : 0;
 }
@@ -108,16 +120,8 @@ static void AddLabel(GameObject* marker, const std::string& caption, float heigh
 static void BuildGlobeScene() {
     ClearScene();
 
-    GameObject* camGo = GameObject::Create("Main Camera");
-    camGo->tag = "MainCamera";
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = Color(0.05f, 0.07f, 0.15f, 1);
+    GameObject* camGo = AddBenchView("Main Camera", Color(0.05f, 0.07f, 0.15f, 1), {30, 40, 0});
     camGo->transform()->set_position({0, 0, -6});
-
-    GameObject* sun = GameObject::Create("Sun");
-    sun->AddComponent<Light>()->type = LightType::Directional;
-    sun->transform()->set_eulerAngles({30, 40, 0});
 
     GameObject* globe = GameObject::Create("Globe");
     globe->AddComponent<MeshFilter>()->mesh = Mesh::CreateSphere(48);
@@ -144,16 +148,9 @@ static void BuildGlobeScene() {
 // The demo module screen's make-up, built in place (its document lives in a content bundle).
 static bool BuildModuleScene() {
     ClearScene();
-    GameObject* camGo = GameObject::Create("ARCamera");
-    camGo->tag = "MainCamera";
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = Color(0.04f, 0.11f, 0.2f, 1);
-    cam->farClipPlane = 3000;
+    GameObject* camGo = AddBenchView("ARCamera", Color(0.04f, 0.11f, 0.2f, 1), {15, 20, 0});
+    camGo->GetComponent<Camera>()->farClipPlane = 3000;
     camGo->transform()->set_position({0, 0, -400});
-    GameObject* sun = GameObject::Create("Sun");
-    sun->AddComponent<Light>()->type = LightType::Directional;
-    sun->transform()->set_eulerAngles({15, 20, 0});
 
     GameObject* globe = Instantiate(Resources::Load<TemplateAsset>("Prefabs/GlobeModel"));
     if (!globe) return false;
@@ -192,18 +189,20 @@ static bool BuildModuleScene() {
     return true;
 }
 
+// The model view of a gallery module: the model under its view target, a camera orbiting it.
+static Transform* BuildModelScene(std::string& error) {
+    ClearScene();
+    GameObject* camGo = AddBenchView("FollowerCamera", Color(0.05f, 0.07f, 0.15f, 1), {40, 30, 0});
+    auto model = GltfReader::Read(FiftyThousandTriangleGlb(), "bench/torus", error);
+    if (!model) return nullptr;
+    model->Instantiate(GameObject::Create("ViewTarget")->transform());
+    return camGo->transform();
+}
+
 int main(int, char**) {
-    DesktopOptions options;
-    options.width = 1280;
-    options.height = 720;
-    options.maxFps = 0;
     DesktopApp app;
+    if (!OpenBenchWindow(app, "desktop_fps")) return 1;
     std::string error;
-    if (!app.Open(options, error)) {
-        std::cerr << "desktop_fps: " << error << " (run it in a display, e.g. under xvfb-run)\n";
-        return 1;
-    }
-    std::cout << "desktop_fps: renderer " << app.RendererString() << "\n";
     if (!SceneManager::LoadSceneImmediate("Start", LoadSceneMode::Single, &error)) {
         std::cerr << "desktop_fps: " << error << "\n";
         return 1;
@@ -222,5 +221,18 @@ int main(int, char**) {
     }
     double module = MeasureFps(app);
     std::printf("desktop_fps: module screen, 200 rows   %7.1f fps (goal %.0f)\n", module, kModuleGoalFps);
+    Transform* orbit = BuildModelScene(error);
+    if (!orbit) {
+        std::cerr << "desktop_fps: " << error << "\n";
+        return 1;
+    }
+    float yaw = 0;
+    double model = MeasureFps(app, [&] {
+        yaw += 1.5f;
+        Quaternion r = Quaternion::Euler(20, yaw, 0);
+        orbit->set_rotation(r);
+        orbit->set_position(r * Vector3(0, 0, -2.2f));
+    });
+    std::printf("desktop_fps: model view, 50000 triangles %5.1f fps (goal %.0f)\n", model, kModelGoalFps);
     return 0;
 }

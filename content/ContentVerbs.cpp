@@ -1,5 +1,6 @@
 // The content verbs: which module categories are downloaded, and waiting for the downloads.
 #include "content/bundles/AssetBundleManager.h"
+#include "content/config/ModelVerbs.h"
 #include "content/downloads/ModuleDownloader.h"
 #include "platform/scenario/ScenarioRunner.h"
 
@@ -38,4 +39,5 @@ void RegisterContentVerbs() {
     ScenarioRunner::Register("expect not-downloaded",
                              {1, 1, "expect not-downloaded CATEGORY", ExpectNotDownloaded});
     ScenarioRunner::Register("wait-idle", {1, 1, "wait-idle SECONDS", WaitIdle});
+    RegisterModelVerbs();
 }

@@ -6,6 +6,12 @@
 //
 // A model id is "prefix_template": split at the first "_" (further "_" stay in the template name);
 // an id that does not give two non-empty parts loads nothing.
+//
+// The template name is looked for first as a model file (.glb), then as an object template (a
+// stand-in model document). When neither loads but the name is there otherwise (a model file that
+// was refused, or only a picture), the view gets a stand-in named `id`: the picture of that name,
+// else `caption` (or the template name) as 3D text, and the app carries on. When nothing of the
+// name is there at all, nothing is created and `func` is not called.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +19,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Task.h"
 
 class GameObject;
 
@@ -26,9 +33,9 @@ public:
 
     // The template from the bundle (as a module loads it: from the cache first).
     void DynamicLoadModelInAssetBundleById(const std::string& assetBundle, const std::string& id,
-                                           ModelCallback func);
+                                           ModelCallback func, const std::string& caption = "");
     // The template from the built-in resources at `path`.
-    void DynamicLoadModelById(const std::string& id, ModelCallback func);
+    void DynamicLoadModelById(const std::string& id, ModelCallback func, const std::string& caption = "");
     // An asynchronous built-in load; `fn` gets the asset or null. Nothing is called when the load
     // cannot start.
     void LoadAsync(const std::string& resourcePath, std::function<void(std::shared_ptr<Asset>)> fn,
@@ -39,6 +46,18 @@ public:
     // The template name of a model id, or "" when the id does not have two parts.
     static std::string TemplateNameOf(const std::string& id);
 
+    // The height in world units of a stand-in picture or caption.
+    float standInHeight = 1.0f;
+
+    // Loads one asset of a kind by name, into the pointer, from wherever the loader reads.
+    using Fetch = std::function<Task(AssetKind, std::shared_ptr<Asset>*)>;
+
 private:
-    void Place(const std::shared_ptr<Asset>& asset, const std::string& id, const ModelCallback& func);
+    // `mayHave` says which kinds are worth asking `fetch` for.
+    static Task LoadModel(Ref<ModelLoader> self, std::string id, std::string caption, ModelCallback func,
+                          Fetch fetch, std::function<bool(AssetKind)> mayHave);
+    void Place(const std::shared_ptr<Asset>& asset, const std::string& id, const std::string& caption,
+               const ModelCallback& func);
+    GameObject* StandIn(const std::shared_ptr<Asset>& picture, const std::string& id,
+                        const std::string& caption);
 };

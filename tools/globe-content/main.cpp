@@ -18,6 +18,8 @@
 #include "tools/globe-content/DemoGenerator.h"
 #include "tools/globe-content/TrackingPackage.h"
 #include "tools/globe-content/vision/Recognise.h"
+#include "tools/globe-content/model/ModelConverter.h"
+#include "tools/globe-content/model/ModelImporter.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ usage:
   globe-content flags DIR
   globe-content recognise DATASET --camera FILE|DEVICE [--intrinsics fx,fy,cx,cy] [--json]
   globe-content synthetic-camera MAP.png OUTDIR [--frames N] [--seed N] [--size WxH] [--no-globe]
+  globe-content model IN OUT.glb [--height-m H] [--max-triangles N] [--up AXIS]
   globe-content --help
 
 pack   Turns the source tree SRC into the content tree under OUT:
@@ -108,6 +111,15 @@ synthetic-camera
        poses over cluttered backgrounds, with light changes, blur, noise and a hand at times, and
        OUTDIR/poses.json with the intrinsics and each frame's true pose. --no-globe leaves the
        globe out.
+model  Converts a 3D model in any format the Open Asset Import Library reads (.obj, .3ds, .dae,
+       .ac, .fbx, ...) into a glTF binary for a model bundle: centred on the origin, scaled to
+       stand H metres high (1 unless --height-m says otherwise), decimated by vertex clustering
+       to at most N triangles (50000 unless --max-triangles says otherwise), its base-colour
+       pictures inside the file. --up names the file's axis that points up (+y, -y, +z, -z, +x or
+       -x; as the file's metadata says unless given), for models made standing on another axis
+       (glmark2-data's horse and cat stand on -z). A file the importer cannot read is refused
+       with its message.
+       pack puts .glb files of a source folder into that folder's bundle as models.
 )";
 
 int Usage(const std::string& problem) {
@@ -330,6 +342,49 @@ int Dataset(const std::vector<std::string>& args) {
 
 }  // namespace
 
+int Model(const std::vector<std::string>& args) {
+    ModelConverter::Options options;
+    unsigned long long maxTriangles = options.maxTriangles;
+    double height = options.heightMetres;
+    CommandLine line(CommandLine::Unknown::Error, "model");
+    line.Option("--height-m", 1, "H: the height in metres (1 unless given)",
+                [&](const std::vector<std::string>& v) {
+                    char* end = nullptr;
+                    height = std::strtod(v[0].c_str(), &end);
+                    if (v[0].empty() || *end != '\0' || !(height > 0) || height > 1e6)
+                        return std::string("--height-m needs a positive number of metres");
+                    return std::string();
+                });
+    line.Option("--max-triangles", 1, "N: the triangle budget (50000 unless given)",
+                [&](const std::vector<std::string>& v) {
+                    std::string error = ReadNumber("--max-triangles", v[0], 100'000'000, maxTriangles);
+                    if (error.empty() && maxTriangles == 0) error = "--max-triangles needs a number from 1";
+                    return error;
+                });
+    line.Option("--up", 1, "AXIS: the file's axis that points up (+y unless the file says)",
+                [&](const std::vector<std::string>& v) {
+                    options.up = v[0];
+                    return ModelImporter::IsAxis(v[0]) ? std::string()
+                                                       : "--up needs one of +x -x +y -y +z -z";
+                });
+    if (std::string error; !line.Parse(args, error)) return Usage(error);
+    const std::vector<std::string>& positional = line.rest();
+    if (positional.size() != 2) return Usage("model needs IN and OUT.glb");
+    options.input = positional[0];
+    options.output = positional[1];
+    options.heightMetres = static_cast<float>(height);
+    options.maxTriangles = static_cast<size_t>(maxTriangles);
+    ModelConverter::Result result;
+    std::string error;
+    if (!ModelConverter::Convert(options, result, error)) {
+        std::fprintf(stderr, "globe-content: model failed: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("wrote %s: %zu triangles (of %zu), %zu picture(s), %g m high\n", options.output.c_str(),
+                result.trianglesOut, result.trianglesIn, result.pictures, height);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return Usage("no command given");
@@ -347,5 +402,6 @@ int main(int argc, char** argv) {
     if (command == "flags") return Flags(args);
     if (command == "recognise") return RecogniseCommand(args);
     if (command == "synthetic-camera") return SyntheticCameraCommand(args);
+    if (command == "model") return Model(args);
     return Usage("unknown command " + command);
 }

@@ -1,0 +1,3 @@
+#include "platform/model/ModelRoot.h"
+
+GLOBE_REGISTER(ModelRoot, [](auto& t) { t.Field("asset", &ModelRoot::asset); });
