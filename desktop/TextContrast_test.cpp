@@ -206,6 +206,16 @@ TEST_F(ScreensTourTest, EveryBuiltInScreenIsLegible) {
         EXPECT_TRUE(fs::exists(fs::path(dir.path) / shot)) << shot;
 }
 
+TEST_F(ScreensTourTest, TheARScanMaskAndItsDialogAreLegible) {
+    fs::path tour = resources.parent_path() / "desktop" / "tours" / "ar-mask.txt";
+    ASSERT_TRUE(fs::exists(tour)) << tour;
+    std::string log;
+    EXPECT_EQ(Run(tour, dir.path, resources, log), 0) << log;
+    EXPECT_NE(log.find("ar-mask.txt passed"), std::string::npos) << log;
+    for (const char* shot : {"ar-mask.png", "ar-mode-entry.png"})
+        EXPECT_TRUE(fs::exists(fs::path(dir.path) / shot)) << shot;
+}
+
 TEST_F(ScreensTourTest, AnIllegibleTitleFailsTheCheckByName) {
     // A copy of the resources whose start title is drawn in a blue close to the sky behind it.
     fs::path copy = fs::path(dir.path) / "resources";
