@@ -17,6 +17,7 @@
 #include "tools/globe-content/DatasetWriter.h"
 #include "tools/globe-content/DemoGenerator.h"
 #include "tools/globe-content/TrackingPackage.h"
+#include "tools/globe-content/vision/VisionCommands.h"
 
 namespace {
 
@@ -288,6 +289,7 @@ int main(int argc, char** argv) {
     if (args.empty()) return Usage("no command given");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         std::fputs(kUsage, stdout);
+        std::fputs(VisionCommands::kUsage, stdout);
         return 0;
     }
     std::string command = args[0];
@@ -297,5 +299,6 @@ int main(int argc, char** argv) {
     if (command == "demo") return Demo(args);
     if (command == "package") return Package(args);
     if (command == "dataset") return Dataset(args);
+    if (command == "globe-picture") return VisionCommands::GlobePicture(args);
     return Usage("unknown command " + command);
 }
