@@ -298,7 +298,8 @@ int main(int argc, char** argv) {
     if (command == "serve") return Serve(args);
     if (command == "demo") return Demo(args);
     if (command == "package") return Package(args);
-    if (command == "dataset") return Dataset(args);
+    if (command == "dataset")
+        return VisionCommands::WantsPicture(args) ? VisionCommands::PictureDataset(args) : Dataset(args);
     if (command == "globe-picture") return VisionCommands::GlobePicture(args);
     return Usage("unknown command " + command);
 }

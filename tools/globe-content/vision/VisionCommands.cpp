@@ -9,7 +9,9 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/CommandLine.h"
+#include "tools/globe-content/DatasetWriter.h"
 #include "tools/globe-content/vision/GlobePicture.h"
+#include "tools/globe-content/vision/PictureDataset.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +23,13 @@ globe-picture OUT.png [--width 4096]
        from gmt-dcw's country outlines with iso-codes' names in Chinese and English and the font
        of fonts-wqy-microhei. --width is an even number from 256 to 16384. Writes OUT.png and,
        beside it, OUT.sources.txt naming the data and their licences.
+
+dataset NAME OUTDIR --from-picture MAP.png [--radius-mm 71.25] [--points N]
+       Writes the tracking dataset NAME (version 2, ORB descriptors) for a globe printed with the
+       equirectangular picture MAP.png (twice as wide as high) and of radius --radius-mm: views
+       of the textured sphere over the whole sphere, the keypoints found again in neighbouring
+       views, up to N per target (2500 unless given). Targets: Earth_Front, the hemisphere
+       facing longitude 0, and Earth_Back. The same picture and options give the same bytes.
 )";
 
 namespace {
@@ -33,6 +42,18 @@ int Usage(const std::string& problem) {
 int Failed(const std::string& command, const std::string& error) {
     std::fprintf(stderr, "globe-content: %s failed: %s\n", command.c_str(), error.c_str());
     return 1;
+}
+
+// A number of the option, "" when it is one, else the error naming the option and `expected`.
+std::string ReadDouble(const std::string& option, const std::string& text, const std::string& expected,
+                       double& out) {
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno == ERANGE || !(value > 0) || value > 1e6)
+        return option + " needs " + expected;
+    out = value;
+    return "";
 }
 
 bool IsPngPath(const std::string& path) {
@@ -82,6 +103,56 @@ int GlobePicture(const std::vector<std::string>& args) {
         !WriteFileAtomic(sources, ::GlobePicture::SourcesText(options), Durability::Sync, error))
         return Failed("globe-picture", error);
     std::printf("wrote %s (%d x %d) and %s\n", out.c_str(), map.cols, map.rows, sources.c_str());
+    return 0;
+}
+
+bool WantsPicture(const std::vector<std::string>& args) {
+    for (const std::string& arg : args)
+        if (arg == "--from-picture" || arg.rfind("--from-picture=", 0) == 0) return true;
+    return false;
+}
+
+int PictureDataset(const std::vector<std::string>& args) {
+    ::PictureDataset::Options options;
+    std::string map;
+    CommandLine line(CommandLine::Unknown::Error, "dataset");
+    line.Text("--from-picture", "MAP.png: the picture printed on the globe", map,
+              "--from-picture needs MAP.png");
+    line.Option(
+        "--radius-mm", 1, "R: the globe's radius in millimetres (71.25 unless given)",
+        [&options](const std::vector<std::string>& v) {
+            return ReadDouble("--radius-mm", v[0], "a radius in millimetres above 0", options.radiusMm);
+        },
+        "--radius-mm needs a number");
+    line.Option(
+        "--points", 1, "N: at most N points per target",
+        [&options](const std::vector<std::string>& v) {
+            char* end = nullptr;
+            errno = 0;
+            long long points = std::strtoll(v[0].c_str(), &end, 10);
+            if (v[0].empty() || *end != '\0' || errno == ERANGE || points < 1 ||
+                points > static_cast<long long>(TrackingDataset::kMaxPoints))
+                return "--points needs a number from 1 to " + std::to_string(TrackingDataset::kMaxPoints);
+            options.maxPoints = static_cast<int>(points);
+            return std::string();
+        },
+        "--points needs a number");
+    std::string error;
+    if (!line.Parse(args, error)) return Usage(error);
+    const std::vector<std::string>& positional = line.rest();
+    if (positional.size() != 2) return Usage("dataset needs NAME and OUTDIR");
+    if (!TrackingDataset::IsTargetName(positional[0]))
+        return Usage("dataset name \"" + positional[0] + "\": not usable as a file name");
+    cv::Mat picture = cv::imread(map, cv::IMREAD_COLOR);
+    if (picture.empty()) return Failed("dataset", map + ": cannot be read as a picture");
+    TrackingDataset dataset;
+    if (!::PictureDataset::Make(picture, options, dataset, error))
+        return Failed("dataset", map + ": " + error);
+    if (!DatasetWriter::Write(positional[1], positional[0], dataset, error)) return Failed("dataset", error);
+    std::printf("wrote %s/%s.xml and %s.dat from %s: %zu points on %s, %zu on %s\n", positional[1].c_str(),
+                positional[0].c_str(), positional[0].c_str(), map.c_str(), dataset.targets[0].points.size(),
+                dataset.targets[0].name.c_str(), dataset.targets[1].points.size(),
+                dataset.targets[1].name.c_str());
     return 0;
 }
 

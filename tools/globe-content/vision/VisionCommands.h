@@ -11,5 +11,9 @@ extern const char* const kUsage;
 
 // globe-picture OUT.png [--width 4096]
 int GlobePicture(const std::vector<std::string>& args);
+// dataset NAME OUTDIR --from-picture MAP.png [--radius-mm 71.25] [--points N]: WantsPicture tells
+// the dataset command's arguments that ask for it.
+bool WantsPicture(const std::vector<std::string>& args);
+int PictureDataset(const std::vector<std::string>& args);
 
 }  // namespace VisionCommands
