@@ -301,5 +301,6 @@ int main(int argc, char** argv) {
     if (command == "dataset")
         return VisionCommands::WantsPicture(args) ? VisionCommands::PictureDataset(args) : Dataset(args);
     if (command == "globe-picture") return VisionCommands::GlobePicture(args);
+    if (command == "gores") return VisionCommands::Gores(args);
     return Usage("unknown command " + command);
 }

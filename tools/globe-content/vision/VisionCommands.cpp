@@ -10,7 +10,9 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/CommandLine.h"
 #include "tools/globe-content/DatasetWriter.h"
+#include "tools/globe-content/PngWriter.h"
 #include "tools/globe-content/vision/GlobePicture.h"
+#include "tools/globe-content/vision/Gores.h"
 #include "tools/globe-content/vision/PictureDataset.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +32,12 @@ dataset NAME OUTDIR --from-picture MAP.png [--radius-mm 71.25] [--points N]
        of the textured sphere over the whole sphere, the keypoints found again in neighbouring
        views, up to N per target (2500 unless given). Targets: Earth_Front, the hemisphere
        facing longitude 0, and Earth_Back. The same picture and options give the same bytes.
+
+gores MAP.png OUT.png [--diameter-mm 142.5]
+       Lays the equirectangular picture MAP.png out as 12 gores at 300 dpi, side by side and
+       touching at the equator, each 30 degrees of longitude wide (pi*d/12 at the equator) and
+       pi*d/2 high, with a cutting line round each: print at 100 %, cut out and glue onto a ball
+       of that diameter (20 to 300 mm) to make a globe the app recognises.
 )";
 
 namespace {
@@ -60,14 +68,30 @@ bool IsPngPath(const std::string& path) {
     return fs::path(path).extension() == ".png" && !fs::path(path).stem().empty();
 }
 
-bool WritePng(const std::string& path, const cv::Mat& image, std::string& error) {
+// `dotsPerInch` 0 leaves the print density unsaid.
+bool WritePng(const std::string& path, const cv::Mat& image, double dotsPerInch, std::string& error) {
     std::vector<uchar> bytes;
     if (!cv::imencode(".png", image, bytes)) {
         error = path + ": cannot encode the picture";
         return false;
     }
-    return WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                           Durability::Sync, error);
+    std::string png(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (dotsPerInch > 0) png = PngWriter::WithDotsPerInch(std::move(png), dotsPerInch);
+    return WriteFileAtomic(path, png, Durability::Sync, error);
+}
+
+// The equirectangular picture at `path`, or an error naming it.
+bool ReadMap(const std::string& path, cv::Mat& out, std::string& error) {
+    out = cv::imread(path, cv::IMREAD_COLOR);
+    if (out.empty()) {
+        error = path + ": cannot be read as a picture";
+        return false;
+    }
+    if (!::PictureDataset::CheckPicture(out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -99,7 +123,7 @@ int GlobePicture(const std::vector<std::string>& args) {
     if (!::GlobePicture::Draw(options, map, error)) return Failed("globe-picture", error);
     std::string sources =
         (fs::path(out).parent_path() / (fs::path(out).stem().string() + ".sources.txt")).string();
-    if (!WritePng(out, map, error) ||
+    if (!WritePng(out, map, 0, error) ||
         !WriteFileAtomic(sources, ::GlobePicture::SourcesText(options), Durability::Sync, error))
         return Failed("globe-picture", error);
     std::printf("wrote %s (%d x %d) and %s\n", out.c_str(), map.cols, map.rows, sources.c_str());
@@ -143,16 +167,43 @@ int PictureDataset(const std::vector<std::string>& args) {
     if (positional.size() != 2) return Usage("dataset needs NAME and OUTDIR");
     if (!TrackingDataset::IsTargetName(positional[0]))
         return Usage("dataset name \"" + positional[0] + "\": not usable as a file name");
-    cv::Mat picture = cv::imread(map, cv::IMREAD_COLOR);
-    if (picture.empty()) return Failed("dataset", map + ": cannot be read as a picture");
+    cv::Mat picture;
+    if (!ReadMap(map, picture, error)) return Failed("dataset", error);
     TrackingDataset dataset;
-    if (!::PictureDataset::Make(picture, options, dataset, error))
-        return Failed("dataset", map + ": " + error);
+    if (!::PictureDataset::Make(picture, options, dataset, error)) return Failed("dataset", error);
     if (!DatasetWriter::Write(positional[1], positional[0], dataset, error)) return Failed("dataset", error);
     std::printf("wrote %s/%s.xml and %s.dat from %s: %zu points on %s, %zu on %s\n", positional[1].c_str(),
                 positional[0].c_str(), positional[0].c_str(), map.c_str(), dataset.targets[0].points.size(),
                 dataset.targets[0].name.c_str(), dataset.targets[1].points.size(),
                 dataset.targets[1].name.c_str());
+    return 0;
+}
+
+int Gores(const std::vector<std::string>& args) {
+    double diameter = 142.5;
+    CommandLine line(CommandLine::Unknown::Error, "gores");
+    const std::string range = "a diameter from " + std::to_string(static_cast<int>(::Gores::kMinDiameterMm)) +
+                              " to " + std::to_string(static_cast<int>(::Gores::kMaxDiameterMm)) + " mm";
+    line.Option(
+        "--diameter-mm", 1, "D: the globe's diameter in millimetres (142.5 unless given)",
+        [&](const std::vector<std::string>& v) {
+            std::string error = ReadDouble("--diameter-mm", v[0], range, diameter);
+            if (error.empty() && (diameter < ::Gores::kMinDiameterMm || diameter > ::Gores::kMaxDiameterMm))
+                error = "--diameter-mm needs " + range;
+            return error;
+        },
+        "--diameter-mm needs a number");
+    std::string error;
+    if (!line.Parse(args, error)) return Usage(error);
+    const std::vector<std::string>& positional = line.rest();
+    if (positional.size() != 2) return Usage("gores needs MAP.png and OUT.png");
+    if (!IsPngPath(positional[1])) return Usage("gores writes a .png file, not " + positional[1]);
+    cv::Mat map;
+    if (!ReadMap(positional[0], map, error)) return Failed("gores", error);
+    cv::Mat sheet = ::Gores::Draw(map, diameter);
+    if (!WritePng(positional[1], sheet, ::Gores::kDotsPerInch, error)) return Failed("gores", error);
+    std::printf("wrote %s: %d gores for a %g mm globe, %d x %d pixels at %g dpi\n", positional[1].c_str(),
+                ::Gores::kCount, diameter, sheet.cols, sheet.rows, ::Gores::kDotsPerInch);
     return 0;
 }
 

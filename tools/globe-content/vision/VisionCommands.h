@@ -15,5 +15,7 @@ int GlobePicture(const std::vector<std::string>& args);
 // the dataset command's arguments that ask for it.
 bool WantsPicture(const std::vector<std::string>& args);
 int PictureDataset(const std::vector<std::string>& args);
+// gores MAP.png OUT.png [--diameter-mm 142.5]
+int Gores(const std::vector<std::string>& args);
 
 }  // namespace VisionCommands
