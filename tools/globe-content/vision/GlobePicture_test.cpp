@@ -8,6 +8,7 @@
 
 #include "testing/EngineFixture.h"
 #include "testing/TestFiles.h"
+#include "tools/globe-content/vision/CommandTesting.h"
 #include "tools/globe-content/vision/MapColouring.h"
 #include "tools/globe-content/vision/VisionCommands.h"
 
@@ -116,10 +117,8 @@ TEST(GlobePicture, TheCommandWritesThePictureAndItsSourcesAndRefusesBadOptions) 
         {{}, "globe-picture needs OUT.png"},
     };
     for (const auto& row : rows) {
-        testing::internal::CaptureStderr();
-        int code = VisionCommands::GlobePicture(row.args);
-        std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(code, 2) << row.says;
+        std::string said;
+        EXPECT_EQ(RunCommand(VisionCommands::GlobePicture, row.args, said), 2) << row.says;
         EXPECT_NE(said.find(row.says), std::string::npos) << said;
     }
     EXPECT_EQ(FilesIn(temp.path), (std::vector<std::string>{"globe.png", "globe.sources.txt"}));

@@ -10,6 +10,7 @@
 
 #include "testing/EngineFixture.h"
 #include "testing/TestFiles.h"
+#include "tools/globe-content/vision/CommandTesting.h"
 #include "tools/globe-content/vision/VisionCommands.h"
 
 namespace fs = std::filesystem;
@@ -97,10 +98,8 @@ TEST(Gores, TheCommandPrintsAt300DpiAndRefusesBadInput) {
         {{map.string()}, 2, "gores needs MAP.png and OUT.png"},
     };
     for (const auto& row : rows) {
-        testing::internal::CaptureStderr();
-        int code = VisionCommands::Gores(row.args);
-        std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(code, row.code) << row.says;
+        std::string said;
+        EXPECT_EQ(RunCommand(VisionCommands::Gores, row.args, said), row.code) << row.says;
         EXPECT_NE(said.find(row.says), std::string::npos) << said;
     }
 }

@@ -14,6 +14,7 @@
 #include "testing/EngineFixture.h"
 #include "testing/TestFiles.h"
 #include "tools/globe-content/DatasetWriter.h"
+#include "tools/globe-content/vision/CommandTesting.h"
 #include "tools/globe-content/vision/GlobePicture.h"
 #include "tools/globe-content/vision/VisionCommands.h"
 
@@ -158,10 +159,8 @@ TEST(PictureDataset, PicturesThatAreNotAWholeGlobeAreRefused) {
         {{"Set", "--from-picture", square.string()}, 2, "dataset needs NAME and OUTDIR"},
     };
     for (const auto& row : rows) {
-        testing::internal::CaptureStderr();
-        int code = VisionCommands::PictureDataset(row.args);
-        std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(code, row.code) << row.says;
+        std::string said;
+        EXPECT_EQ(RunCommand(VisionCommands::PictureDataset, row.args, said), row.code) << row.says;
         EXPECT_NE(said.find(row.says), std::string::npos) << said;
     }
     EXPECT_EQ(FilesIn(temp.path), (std::vector<std::string>{"map.png", "square.png"}));

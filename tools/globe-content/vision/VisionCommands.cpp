@@ -64,6 +64,16 @@ std::string ReadDouble(const std::string& option, const std::string& text, const
     return "";
 }
 
+// A whole number from `min` to `max`, written in decimal digits with nothing else.
+bool ReadInteger(const std::string& text, long long min, long long max, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || value < min || value > max) return false;
+    out = value;
+    return true;
+}
+
 bool IsPngPath(const std::string& path) {
     return fs::path(path).extension() == ".png" && !fs::path(path).stem().empty();
 }
@@ -102,11 +112,10 @@ int GlobePicture(const std::vector<std::string>& args) {
     line.Option(
         "--width", 1, "N: the picture's width in pixels (4096 unless given)",
         [&options](const std::vector<std::string>& v) {
-            char* end = nullptr;
-            errno = 0;
-            long long width = std::strtoll(v[0].c_str(), &end, 10);
+            long long width = 0;
             std::string error;
-            if (v[0].empty() || *end != '\0' || errno == ERANGE || !::GlobePicture::CheckWidth(width, error))
+            if (!ReadInteger(v[0], ::GlobePicture::kMinWidth, ::GlobePicture::kMaxWidth, width) ||
+                !::GlobePicture::CheckWidth(width, error))
                 return "--width needs an even number from " + std::to_string(::GlobePicture::kMinWidth) +
                        " to " + std::to_string(::GlobePicture::kMaxWidth);
             options.width = static_cast<int>(width);
@@ -151,11 +160,8 @@ int PictureDataset(const std::vector<std::string>& args) {
     line.Option(
         "--points", 1, "N: at most N points per target",
         [&options](const std::vector<std::string>& v) {
-            char* end = nullptr;
-            errno = 0;
-            long long points = std::strtoll(v[0].c_str(), &end, 10);
-            if (v[0].empty() || *end != '\0' || errno == ERANGE || points < 1 ||
-                points > static_cast<long long>(TrackingDataset::kMaxPoints))
+            long long points = 0;
+            if (!ReadInteger(v[0], 1, TrackingDataset::kMaxPoints, points))
                 return "--points needs a number from 1 to " + std::to_string(TrackingDataset::kMaxPoints);
             options.maxPoints = static_cast<int>(points);
             return std::string();
