@@ -90,7 +90,7 @@ TEST(DatasetReader, BrokenPairsAreRefusedNamingTheFile) {
     }
 }
 
-TEST(DatasetReader, BuiltInDatasetsAreWellFormedAndSmall) {
+TEST(DatasetReader, BuiltInDatasetsAreWellFormedAndDescribed) {
     const fs::path folder = fs::path(DefaultResourcesPath()) / "TrackingData";
     for (const char* name : {"DemoGlobe_OT", "DemoGlobe_v1", "Globe32_OT", "Globe32", "PoliticalGlobe_OT",
                              "PoliticalGlobe", "TerrainGlobe_OT", "StarGlobe_OT", "EnglishGlobe_OT"}) {
@@ -102,8 +102,11 @@ TEST(DatasetReader, BuiltInDatasetsAreWellFormedAndSmall) {
         ASSERT_EQ(dataset.targets.size(), 2u) << name;
         EXPECT_EQ(dataset.targets[0].name, "Earth_Front");
         EXPECT_EQ(dataset.targets[1].name, "Earth_Back");
-        EXPECT_FALSE(dataset.targets[0].points.empty());
-        EXPECT_LT(fs::file_size(folder / dataset.dataFile), 8u * 1024) << name;
+        // Made from the political globe's picture: points with ORB descriptors on both hemispheres.
+        EXPECT_EQ(dataset.descriptorKind, DescriptorKind::Orb) << name;
+        EXPECT_GE(dataset.targets[0].points.size(), 1000u) << name;
+        EXPECT_GE(dataset.targets[1].points.size(), 1000u) << name;
+        EXPECT_LT(fs::file_size(folder / dataset.dataFile), 256u * 1024) << name;
     }
 }
 

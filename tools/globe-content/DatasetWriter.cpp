@@ -2,11 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
 
 #include "platform/core/AtomicFile.h"
+#include "platform/tracking/DatasetReader.h"
 
 namespace fs = std::filesystem;
 
@@ -153,6 +155,27 @@ std::string DatasetWriter::FeatureBytes(const TrackingDataset& dataset) {
         }
     }
     return out;
+}
+
+bool DatasetWriter::ReadBuiltIn(const std::string& name, const std::vector<std::string>& targets,
+                                TrackingDataset& out, std::string& error) {
+    const char* env = std::getenv("GLOBE_RESOURCES");
+#ifdef GLOBE_SOURCE_RESOURCES
+    fs::path resources = env && *env ? fs::path(env) : fs::path(GLOBE_SOURCE_RESOURCES);
+#else
+    fs::path resources = env && *env ? fs::path(env) : fs::path("resources");
+#endif
+    std::string xml = (resources / "TrackingData" / (name + ".xml")).string();
+    TrackingDataset dataset;
+    if (!DatasetReader::Read(xml, dataset, error)) return false;
+    std::vector<std::string> names;
+    for (const TrackingTarget& target : dataset.targets) names.push_back(target.name);
+    if (names != targets) {
+        error = xml + ": its targets are not the " + std::to_string(targets.size()) + " asked for";
+        return false;
+    }
+    out = std::move(dataset);
+    return true;
 }
 
 bool DatasetWriter::Write(const std::string& dir, const std::string& baseName,

@@ -28,6 +28,12 @@ public:
     static std::string XmlText(const TrackingDataset& dataset);
     static std::string FeatureBytes(const TrackingDataset& dataset);
 
+    // The built-in dataset NAME (resources/TrackingData/NAME.xml of $GLOBE_RESOURCES, else of the
+    // source tree), checked to hold exactly `targets` in that order: what a demo edition printed
+    // with the same globe picture ships.
+    static bool ReadBuiltIn(const std::string& name, const std::vector<std::string>& targets,
+                            TrackingDataset& out, std::string& error);
+
     // Writes DIR/BASE.xml and DIR/BASE.dat, each through a temporary file, creating DIR.
     static bool Write(const std::string& dir, const std::string& baseName,
                       const std::vector<TrackingTarget>& targets, std::string& error);

@@ -426,11 +426,10 @@ private:
                              {"rotation", {{"x", 0.0}, {"y", p.turn}, {"z", 0.0}}},
                              {"lookLength", p.lookLength}});
         }
+        // The edition is printed with the political globe's picture, as the built-in dataset is.
         TrackingDataset dataset;
+        if (!DatasetWriter::ReadBuiltIn("PoliticalGlobe", d.targets, dataset, error)) return false;
         dataset.dataFile = TrackingPackage::kDataFile;
-        for (const std::string& target : d.targets)
-            dataset.targets.push_back(DatasetWriter::MakeTarget(target, DatasetWriter::kDefaultPoints,
-                                                                DemoGenerator::kEditionCode));
         Progress(std::string("edition ") + DemoGenerator::kEditionCode);
         fs::path folder = root / "Data" / DemoGenerator::kEditionCode;
         return WriteFile(folder / TrackingPackage::kConfigFile, ojson({{"items", items}}).dump(2) + "\n",

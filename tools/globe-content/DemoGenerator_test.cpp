@@ -20,6 +20,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/resources/Instantiate.h"
 #include "platform/resources/TemplateAsset.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/tracking/DatasetReader.h"
 #include "platform/ui/Text.h"
 #include "testing/EngineFixture.h"
@@ -288,6 +289,10 @@ TEST_F(DemoGeneratorTest, PackedDemoHoldsTheDownloadableEdition) {
     WriteFile(unpacked / "app.dat", sections.dat);
     TrackingDataset dataset;
     ASSERT_TRUE(DatasetReader::Read((unpacked / "app.xml").string(), dataset, error)) << error;
+    // The edition is printed with the political globe's picture: its points are the built-in
+    // PoliticalGlobe's, with descriptors.
+    EXPECT_EQ(dataset.descriptorKind, DescriptorKind::Orb);
+    EXPECT_EQ(sections.dat, ReadFile(fs::path(DefaultResourcesPath()) / "TrackingData/PoliticalGlobe.dat"));
     std::set<std::string> targets;
     for (const TrackingTarget& t : dataset.targets) targets.insert(t.name);
     json placement = json::parse(sections.json);

@@ -1,6 +1,7 @@
 #include "tools/globe-content/PngWriter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -73,5 +74,36 @@ std::string PngWriter::Disc(int size, uint32_t rgb) {
     PutChunk(png, "IHDR", ihdr);
     PutChunk(png, "IDAT", Stored(raw));
     PutChunk(png, "IEND", "");
+    return png;
+}
+
+std::string PngWriter::WithDotsPerInch(std::string png, double dotsPerInch) {
+    // Signature (8) and IHDR (4 length, 4 type, 13 data, 4 CRC).
+    constexpr size_t kAfterHeader = 8 + 25;
+    if (png.size() < kAfterHeader || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        png.compare(12, 4, "IHDR") != 0)
+        return png;
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(png[at + i]);
+        return v;
+    };
+    for (size_t at = kAfterHeader; at + 12 <= png.size();) {
+        size_t length = u32(at);
+        if (png.compare(at + 4, 4, "IDAT") == 0 || at + 12 + length > png.size()) break;
+        if (png.compare(at + 4, 4, "pHYs") == 0) {
+            png.erase(at, 12 + length);
+            break;
+        }
+        at += 12 + length;
+    }
+    std::string data;
+    uint32_t perMetre = static_cast<uint32_t>(std::lround(dotsPerInch / 0.0254));
+    PutU32(data, perMetre);
+    PutU32(data, perMetre);
+    data += '\x01';  // the unit is the metre
+    std::string chunk;
+    PutChunk(chunk, "pHYs", data);
+    png.insert(kAfterHeader, chunk);
     return png;
 }

@@ -17,9 +17,10 @@
 #include "tools/globe-content/DatasetWriter.h"
 #include "tools/globe-content/DemoGenerator.h"
 #include "tools/globe-content/TrackingPackage.h"
-#include "tools/globe-content/vision/Recognise.h"
 #include "tools/globe-content/model/ModelConverter.h"
 #include "tools/globe-content/model/ModelImporter.h"
+#include "tools/globe-content/vision/Recognise.h"
+#include "tools/globe-content/vision/VisionCommands.h"
 
 namespace {
 
@@ -390,6 +391,7 @@ int main(int argc, char** argv) {
     if (args.empty()) return Usage("no command given");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         std::fputs(kUsage, stdout);
+        std::fputs(VisionCommands::kUsage, stdout);
         return 0;
     }
     std::string command = args[0];
@@ -398,7 +400,10 @@ int main(int argc, char** argv) {
     if (command == "serve") return Serve(args);
     if (command == "demo") return Demo(args);
     if (command == "package") return Package(args);
-    if (command == "dataset") return Dataset(args);
+    if (command == "dataset")
+        return VisionCommands::WantsPicture(args) ? VisionCommands::PictureDataset(args) : Dataset(args);
+    if (command == "globe-picture") return VisionCommands::GlobePicture(args);
+    if (command == "gores") return VisionCommands::Gores(args);
     if (command == "flags") return Flags(args);
     if (command == "recognise") return RecogniseCommand(args);
     if (command == "synthetic-camera") return SyntheticCameraCommand(args);
