@@ -182,7 +182,7 @@ TEST_F(DynamicLoadDatasetTest, DamagedDataPreparesNothingAndTheMaskLeadsBack) {
     };
     const Row rows[] = {
         {"XML that does not parse", [&] { WriteFile(xmlPath, "<TrackingDataset"); }, "app.xml", "not XML"},
-        {"a feature file with wrong counts", [&] { change(xmlPath, "features=\"64\"", "features=\"63\""); },
+        {"a feature file with wrong counts", [&] { change(xmlPath, "features=\"", "features=\"1"); },
          "app.dat", "differs from its entry"},
         {"a dataFile in another folder", [&] { change(xmlPath, "app.dat", "../app.dat"); }, "app.xml",
          "dataFile"},
