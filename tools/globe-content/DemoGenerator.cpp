@@ -20,6 +20,7 @@
 #include "tools/globe-content/TrackingPackage.h"
 #include "tools/globe-content/XmlSetWriter.h"
 #include "tools/globe-content/ZoneTableReader.h"
+#include "tools/globe-content/puzzle/GameContent.h"
 
 namespace fs = std::filesystem;
 using ojson = nlohmann::ordered_json;
@@ -81,6 +82,7 @@ constexpr const char* kSharedBundles[] = {"common", "common-zimu", "fonts"};
 std::vector<std::string> CategoryBundles(const std::string& key, const DemoDataReader::Data& data) {
     std::vector<std::string> out = {key + "-scene", key + "-data", key + "-models"};
     for (const auto& voice : data.voices) out.push_back(key + "-voice-" + voice.language);
+    for (std::string& extra : GameContent::ExtraBundles(key)) out.push_back(std::move(extra));
     return out;
 }
 
@@ -310,6 +312,8 @@ private:
         if (!DemoDataReader::FillDocument(scene, {{"scene", c.sceneName}, {"key", c.key}, {"title", c.title}},
                                           error))
             return Fail("demo-data/" + (c.scene.is_null() ? std::string("scene.json") : c.scenePath), error);
+        if (!GameContent::Write(c.key, scene, root, {o.voices, o.espeak, o.itemLimit}, m_clips, error))
+            return false;
         if (!WriteFile(root / (c.key + "-scene") / (c.sceneName + ".json"), scene.dump(2) + "\n", error))
             return false;
 

@@ -1,0 +1,32 @@
+#pragma once
+// The quiz's demo content: questions about the world's countries from kgeography-data (names,
+// capitals and flags from its world map, the continent from its continent maps, places on its
+// colour-coded world map) with the Chinese names of its zh_CN translation. Four kinds, in turn
+// for each country: where on the map is it (layout 3, markers on the world map), which flag is
+// its (layout 1), which is its capital and which continent is it on (layout 2). Every question
+// has four distinct answers with the right one at a letter drawn from a fixed seed, so the same
+// data gives the same quiz. Texts are drawn as SVG and rendered by rsvg-convert.
+//
+// Writes "exercises-data/ConfigExercisesSet.xml", the pictures and their templates into
+// "exercises-prefabs", the answer layouts into "exercises-scene/layouts/", and the voice bundle
+// "exercises-voice" (effects and background tracks).
+#include <filesystem>
+#include <string>
+
+class ExerciseContent {
+public:
+    static constexpr const char* kVoiceBundle = "exercises-voice";
+    static constexpr const char* kPrefabsBundle = "exercises-prefabs";
+    static constexpr unsigned kSeed = 7001;
+
+    struct Options {
+        std::string kgeography = "/usr/share/kgeography";
+        std::string kgeographyZh = "/usr/share/locale/zh_CN/LC_MESSAGES/kgeography.mo";
+        std::string soundTheme = "/usr/share/sounds/freedesktop/stereo";
+        std::string rsvg = "rsvg-convert";
+        // Most questions; 0: every one the data gives.
+        int limit = 0;
+    };
+
+    static bool Write(const std::filesystem::path& root, const Options& options, std::string& error);
+};
