@@ -1,5 +1,6 @@
 // The map puzzle's scenario verb: `place PIECE SECONDS` scrolls the current list until the piece
 // shows, then drags it (drag-from) onto its slot's place on the screen.
+#include "modules/pintu/PTListItem.h"
 #include "modules/pintu/PTMap.h"
 #include "modules/pintu/PingTuUI.h"
 #include "platform/core/GameObject.h"
@@ -46,6 +47,44 @@ static std::string Place(ScenarioRunner& r, const std::vector<std::string>& a) {
     return why.empty() ? "" : "'" + a[0] + "' is " + why;
 }
 
+// Placed: the list item is marked and its slot shows on the map.
+static std::string Placed(const std::string& piece, bool& placed) {
+    auto* ui = FindObjectOfType<PingTuUI>();
+    ScrollRect* list = ui ? ui->CurrentList() : nullptr;
+    PTMap* map = ui ? ui->CurrentMap() : nullptr;
+    Transform* item = list && list->content ? list->content->Find(piece) : nullptr;
+    SpriteRenderer* slot = map ? map->SlotOf(piece) : nullptr;
+    if (!item || !slot) return "the puzzle has no piece '" + piece + "'";
+    auto* listItem = item->gameObject()->GetComponent<PTListItem>();
+    placed = listItem && listItem->IsEmitted() && slot->enabled();
+    return "";
+}
+
+static std::string ExpectPlaced(ScenarioRunner&, const std::vector<std::string>& a) {
+    bool placed = false;
+    std::string why = Placed(a[0], placed);
+    return !why.empty() ? why : placed ? "" : "'" + a[0] + "' is not in its place";
+}
+
+static std::string ExpectUnplaced(ScenarioRunner&, const std::vector<std::string>& a) {
+    bool placed = false;
+    std::string why = Placed(a[0], placed);
+    return !why.empty() ? why : placed ? "'" + a[0] + "' is in its place" : "";
+}
+
+static std::string ExpectFullMap(ScenarioRunner&, const std::vector<std::string>&) {
+    auto* ui = FindObjectOfType<PingTuUI>();
+    PTMap* map = ui ? ui->CurrentMap() : nullptr;
+    if (!map) return "no puzzle is shown";
+    if (!map->fullmap || !map->fullmap->enabled()) return "the full map is not shown";
+    for (const Ref<SpriteRenderer>& slot : map->parts)
+        if (slot && slot->enabled()) return "the piece '" + slot->gameObject()->name + "' still covers the full map";
+    return "";
+}
+
 void RegisterPinTuVerbs() {
     ScenarioRunner::Register("place", {2, 2, "place PIECE SECONDS", Place});
+    ScenarioRunner::Register("expect placed", {1, 1, "expect placed PIECE", ExpectPlaced});
+    ScenarioRunner::Register("expect unplaced", {1, 1, "expect unplaced PIECE", ExpectUnplaced});
+    ScenarioRunner::Register("expect full-map", {0, 0, "expect full-map", ExpectFullMap});
 }

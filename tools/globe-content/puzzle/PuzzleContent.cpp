@@ -8,10 +8,10 @@
 
 #include "platform/core/AsciiCase.h"
 #include "platform/core/WholeFile.h"
-#include "tools/globe-content/MessageCatalogueReader.h"
 #include "tools/globe-content/NarrationWriter.h"
 #include "tools/globe-content/puzzle/GameSounds.h"
 #include "tools/globe-content/puzzle/KgmMap.h"
+#include "tools/globe-content/puzzle/KgmTranslations.h"
 #include "tools/globe-content/puzzle/PuzzleCutter.h"
 #include "tools/globe-content/puzzle/RgbaPng.h"
 
@@ -90,10 +90,8 @@ std::string PuzzleContent::PieceName(const std::string& place) {
 }
 
 bool PuzzleContent::Write(ojson& scene, const fs::path& root, const Options& o, int& clips, std::string& error) {
-    std::string mo;
-    std::map<std::string, std::string> zh;
-    if (!ReadWholeFile(o.kgeographyZh, mo, error) || !MessageCatalogueReader::Parse(mo, o.kgeographyZh, zh, error))
-        return false;
+    KgmTranslations zh;
+    if (!zh.Load(o.kgeographyZh, error)) return false;
     fs::path bundle = root / "pintu-scene";
     fs::path voice = root / kVoiceBundle;
     std::string note = "Map puzzle pieces cut from kgeography-data's colour-coded maps "
@@ -125,8 +123,7 @@ bool PuzzleContent::Write(ojson& scene, const fs::path& root, const Options& o, 
         std::string names;
         for (const PuzzleCutter::Piece& piece : cut.pieces) {
             const std::string name = PieceName(piece.division->name);
-            auto translated = zh.find(piece.division->name);
-            const std::string chinese = translated == zh.end() ? piece.division->name : translated->second;
+            const std::string chinese = zh.Find(piece.division->name, {p.kgm});
             const int pw = piece.picture.width, ph = piece.picture.height;
             if (!Put(bundle / (folder + name + ".png"), RgbaPng::Encode(pw, ph, piece.picture.rgba), error))
                 return false;

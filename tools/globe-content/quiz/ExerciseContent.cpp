@@ -14,10 +14,10 @@
 
 #include "platform/core/AsciiCase.h"
 #include "platform/core/WholeFile.h"
-#include "tools/globe-content/MessageCatalogueReader.h"
 #include "tools/globe-content/XmlSetWriter.h"
 #include "tools/globe-content/puzzle/GameSounds.h"
 #include "tools/globe-content/puzzle/KgmMap.h"
+#include "tools/globe-content/puzzle/KgmTranslations.h"
 #include "tools/globe-content/puzzle/PuzzleCutter.h"
 #include "tools/globe-content/puzzle/RgbaPng.h"
 #include "tools/globe-content/quiz/SvgPicture.h"
@@ -43,6 +43,7 @@ constexpr Continent kContinents[] = {{"africa.kgm", "Africa"},         {"asia.kg
 
 struct Country {
     std::string name, zh, capital, capitalZh, flag, continent;
+    std::string map;  // the continent map it is on first, whose translations are preferred
     float x = 0, y = 0;  // centre of its pixels on the scaled map
     int pixels = 0;
 };
@@ -69,11 +70,6 @@ bool Put(const fs::path& path, const std::string& bytes, std::string& error) {
     if (out) return true;
     error = path.string() + ": cannot be written";
     return false;
-}
-
-std::string Translate(const std::map<std::string, std::string>& zh, const std::string& text) {
-    auto it = zh.find(text);
-    return it == zh.end() ? text : it->second;
 }
 
 std::string KeyOf(const std::string& text) {
@@ -129,7 +125,7 @@ public:
 private:
     fs::path m_root;
     const ExerciseContent::Options& m_o;
-    std::map<std::string, std::string> m_zh;
+    KgmTranslations m_zh;
     std::vector<Country> m_countries;
     PuzzleCutter::Picture m_map;
     std::vector<Question> m_questions;
@@ -138,10 +134,7 @@ private:
     fs::path Prefabs() const { return m_root / ExerciseContent::kPrefabsBundle; }
 
     bool Read(std::string& error) {
-        std::string mo;
-        if (!ReadWholeFile(m_o.kgeographyZh, mo, error) ||
-            !MessageCatalogueReader::Parse(mo, m_o.kgeographyZh, m_zh, error))
-            return false;
+        if (!m_zh.Load(m_o.kgeographyZh, error)) return false;
         KgmMap world;
         int w = 0, h = 0;
         std::vector<uint8_t> rgb;
@@ -149,7 +142,7 @@ private:
         PuzzleCutter::Cut cut;
         if (!PuzzleCutter::Make(w, h, rgb, world, kMapScale, 1, cut, error)) return false;
         m_map = std::move(cut.full);
-        std::map<std::string, std::vector<std::string>> continents;
+        std::map<std::string, std::vector<const Continent*>> continents;
         for (const Continent& c : kContinents) {
             KgmMap map;
             std::string text;
@@ -157,7 +150,7 @@ private:
             if (!ReadWholeFile(path.string(), text, error) || !KgmMap::Parse(text, path.string(), map, error))
                 return false;
             for (const auto& d : map.divisions)
-                if (d.IsPlace()) continents[d.name].push_back(c.name);
+                if (d.IsPlace()) continents[d.name].push_back(&c);
         }
         // Centres on the scaled map, from the pixels of each country's colour.
         std::map<uint32_t, std::array<double, 3>> sums;
@@ -174,14 +167,15 @@ private:
             if (!d.IsPlace() || !seen.insert(d.Rgb()).second) continue;
             Country c;
             c.name = d.name;
-            c.zh = Translate(m_zh, d.name);
+            auto in = continents.find(d.name);
+            if (in != continents.end()) c.map = in->second.front()->kgm;
+            // A country on two continents' maps has no single answer.
+            if (in != continents.end() && in->second.size() == 1) c.continent = in->second.front()->name;
+            c.zh = m_zh.Find(d.name, {c.map, "world.kgm"});
             c.capital = d.capital;
-            c.capitalZh = d.capital.empty() ? "" : Translate(m_zh, d.capital);
+            c.capitalZh = d.capital.empty() ? "" : m_zh.Find(d.capital, {c.map, "world.kgm"});
             std::error_code ec;
             if (!d.flag.empty() && fs::exists(fs::path(m_o.kgeography) / "flags" / d.flag, ec)) c.flag = d.flag;
-            auto in = continents.find(d.name);
-            // A country on two continents' maps has no single answer.
-            if (in != continents.end() && in->second.size() == 1) c.continent = in->second.front();
             if (auto s = sums.find(d.Rgb()); s != sums.end()) {
                 c.pixels = int(s->second[2]);
                 c.x = float(s->second[0] / s->second[2]);
@@ -243,7 +237,7 @@ private:
                 PickOthers(rng, continentNames, c.continent, std::equal_to<std::string>(), otherContinents)) {
                 Question q{NextId(), "2", c.zh + "在哪个大洲？", "Which continent is " + c.name + " on?", {}, 0, {}};
                 auto answer = [&](const std::string& name) {
-                    return Answer{"continent_" + KeyOf(name), Translate(m_zh, name), name, ""};
+                    return Answer{"continent_" + KeyOf(name), m_zh.Find(name, {"world_continents.kgm"}), name, ""};
                 };
                 std::vector<Answer> wrong;
                 for (const std::string& o : otherContinents) wrong.push_back(answer(o));
@@ -344,7 +338,7 @@ private:
                                     {"active", false},
                                     {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}},
                                     {"components", ojson::array({{{"type", "Image"},
-                                                                  {"color", part[0] == 'W' ? ojson{0.9, 0.22, 0.21, 0.5} : ojson{0.26, 0.63, 0.28, 0.5}},
+                                                                  {"sprite", part[0] == 'W' ? "layouts/wrong" : "layouts/right"},
                                                                   {"raycastTarget", false}}})}});
             children.push_back({{"name", "xuanxiang"},
                                 {"rect", {{"size", size}}},
@@ -399,6 +393,13 @@ private:
                                          {"children", children}}})}};
             return Put(m_root / "exercises-scene" / "layouts" / (name + ".json"), doc.dump(1) + "\n", error);
         };
+        // The state backgrounds: red behind a wrong answer, green behind the right one.
+        fs::path folder = m_root / "exercises-scene" / "layouts";
+        if (!SvgPicture::Render(m_o.rsvg, SvgPicture::Card(460, 260, "#EF9A9A", "", "", 10),
+                                (folder / "wrong.png").string(), error) ||
+            !SvgPicture::Render(m_o.rsvg, SvgPicture::Card(460, 260, "#A5D6A7", "", "", 10),
+                                (folder / "right.png").string(), error))
+            return false;
         return layout("Layout1", "AnswersLayoutTemplate", false) && layout("Layout2", "AnswersLayoutTemplate", false) &&
                layout("Layout3", "AnswerLayoutTempate3", true);
     }
