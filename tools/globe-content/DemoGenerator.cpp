@@ -309,11 +309,11 @@ private:
         const std::vector<Fields> narrated(items.begin(), items.begin() + Limit(items.size()));
 
         ojson scene = c.scene.is_null() ? d.scene : c.scene;
+        if (!GameContent::Write(c.key, scene, root, {o.voices, o.espeak, o.itemLimit}, m_clips, error))
+            return false;
         if (!DemoDataReader::FillDocument(scene, {{"scene", c.sceneName}, {"key", c.key}, {"title", c.title}},
                                           error))
             return Fail("demo-data/" + (c.scene.is_null() ? std::string("scene.json") : c.scenePath), error);
-        if (!GameContent::Write(c.key, scene, root, {o.voices, o.espeak, o.itemLimit}, m_clips, error))
-            return false;
         if (!WriteFile(root / (c.key + "-scene") / (c.sceneName + ".json"), scene.dump(2) + "\n", error))
             return false;
 
