@@ -100,12 +100,14 @@ bool Fail(const std::string& where, std::string& error) {
 class Run {
 public:
     Run(const DemoGenerator::Options& options, const DemoDataReader::Data& data,
-        std::vector<Country>& countries, std::vector<std::string>& bundles, int& clips)
+        std::vector<Country>& countries, std::vector<std::string>& bundles, int& clips,
+        StateDemo::Counts& stateCounts)
         : o(options),
           d(data),
           m_countries(countries),
           m_bundles(bundles),
           m_clips(clips),
+          m_stateCounts(stateCounts),
           root(options.output) {}
 
     bool Go(std::string& error) {
@@ -124,6 +126,7 @@ private:
     std::vector<Country>& m_countries;
     std::vector<std::string>& m_bundles;
     int& m_clips;
+    StateDemo::Counts& m_stateCounts;
     fs::path root;
     std::vector<ZoneTableReader::City> m_cities;
     std::map<std::string, size_t> m_byCode;
@@ -241,6 +244,7 @@ private:
             while (k < 10) f["city" + std::to_string(++k)] = "";
             m_rows["countries"].push_back(std::move(f));
         }
+        if (!MakeStateRows(error)) return false;
         size_t domestic = 0, foreign = 0;
         for (const auto& city : m_cities) {
             const std::string& code = city.countries.front();
@@ -261,10 +265,31 @@ private:
         return true;
     }
 
+    // The countries module's rows from the facts of the same countries, in the same order.
+    bool MakeStateRows(std::string& error) {
+        CountryFacts::Sources sources = o.countryFacts;
+        sources.isoCodesJson = o.isoCodesJson;
+        sources.isoCodesZh = o.isoCodesZh;
+        sources.zone1970 = o.zone1970;
+        if (!o.zoneTab.empty()) sources.zoneTab = o.zoneTab;
+        for (const Country& c : m_countries) sources.only.push_back(c.alpha2);
+        std::vector<CountryFacts::Country> facts, ordered;
+        if (!CountryFacts::Read(sources, facts, error)) return false;
+        for (const Country& c : m_countries)
+            for (const auto& f : facts)
+                if (f.alpha2 == c.alpha2) ordered.push_back(f);
+        std::vector<std::string> duplicates;
+        m_rows["stateCountries"] = StateDemo::Rows(ordered, o.voiceItems, m_stateCounts, duplicates);
+        for (const std::string& key : duplicates) Progress("state: the key " + key + " is taken; left out");
+        Progress("state: " + std::to_string(m_stateCounts.countries) + " countries with a flag, " +
+                 std::to_string(m_stateCounts.withoutFlag) + " without");
+        return true;
+    }
+
     // A category's items with the fields every item has: its id, its place in the list and, for
     // an item with a "countryCode", that country's key and name.
     std::vector<Fields> Items(const Category& c) {
-        if (c.itemSource == "countries") return m_rows["countries"];
+        if (!c.itemSource.empty()) return m_rows[c.itemSource];
         std::vector<Fields> items = c.items;
         for (size_t i = 0; i < items.size(); ++i) {
             Fields& f = items[i];
@@ -314,6 +339,11 @@ private:
         if (!DemoDataReader::FillDocument(scene, {{"scene", c.sceneName}, {"key", c.key}, {"title", c.title}},
                                           error))
             return Fail("demo-data/" + (c.scene.is_null() ? std::string("scene.json") : c.scenePath), error);
+        if (c.itemSource == "stateCountries") {
+            StateDemo::FillMarkerPlaces(scene, items);
+            if (!WriteFile(root / (c.key + "-data") / "about.txt", StateDemo::About(m_stateCounts), error))
+                return false;
+        }
         if (!WriteFile(root / (c.key + "-scene") / (c.sceneName + ".json"), scene.dump(2) + "\n", error))
             return false;
 
@@ -326,6 +356,7 @@ private:
 
         fs::path models = root / (c.key + "-models");
         for (const Fields& item : narrated) {
+            if (c.primitive == "none") break;
             const std::string& name = item.at("asset");
             if (c.primitive.empty()) {
                 if (!WriteFile(models / (name + ".png"), PngWriter::Disc(64, ColourFor(name)), error))
@@ -343,7 +374,8 @@ private:
                 return Fail("demo-data/model.json", error);
             if (!WriteFile(models / (name + ".json"), model.dump(2) + "\n", error)) return false;
         }
-        if (narrated.empty() && !WriteFile(models / "README.txt", "No models in this demo module.\n", error))
+        if ((narrated.empty() || c.primitive == "none") &&
+            !WriteFile(models / "README.txt", "No models in this demo module.\n", error))
             return false;
 
         size_t clipCount = std::min<size_t>(narrated.size(), size_t(std::max(0, o.voiceItems)));
@@ -356,7 +388,9 @@ private:
             if (!o.voices) continue;
             for (size_t i = 0; i < clipCount; ++i) {
                 std::string said;
-                if (!DemoDataReader::Fill(v.says, narrated[i], said, error))
+                auto own = c.voiceSays.find(v.language);
+                if (!DemoDataReader::Fill(own == c.voiceSays.end() ? v.says : own->second, narrated[i], said,
+                                          error))
                     return Fail("demo-data/demo.json: voice " + v.language, error);
                 std::string wav = (folder / (narrated[i].at("asset") + ".wav")).string();
                 if (!NarrationWriter::Speak(o.espeak, v.voice, said, wav, error)) return false;
@@ -427,9 +461,10 @@ bool DemoGenerator::Generate(const Options& options, std::string& error) {
     m_countries.clear();
     m_bundles.clear();
     m_clips = 0;
+    m_stateCounts = {};
     const DemoDataReader::Data* data = DemoDataReader::BuiltIn(error);
     if (!data) return false;
-    Run run(options, *data, m_countries, m_bundles, m_clips);
+    Run run(options, *data, m_countries, m_bundles, m_clips, m_stateCounts);
     return run.Go(error);
 }
 
