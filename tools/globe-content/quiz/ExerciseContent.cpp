@@ -15,9 +15,9 @@
 #include "platform/core/AsciiCase.h"
 #include "platform/core/WholeFile.h"
 #include "tools/globe-content/XmlSetWriter.h"
+#include "tools/globe-content/countries/CountryFacts.h"
 #include "tools/globe-content/puzzle/GameSounds.h"
 #include "tools/globe-content/puzzle/KgmMap.h"
-#include "tools/globe-content/puzzle/KgmTranslations.h"
 #include "tools/globe-content/puzzle/PuzzleCutter.h"
 #include "tools/globe-content/puzzle/RgbaPng.h"
 #include "tools/globe-content/quiz/SvgPicture.h"
@@ -33,18 +33,9 @@ constexpr float kMapScale = 0.8f;
 constexpr int kMarkablePixels = 150;
 constexpr const char* kLetters[] = {"a", "b", "c", "d"};
 
-struct Continent {
-    const char* kgm;
-    const char* name;
-};
-constexpr Continent kContinents[] = {{"africa.kgm", "Africa"},         {"asia.kgm", "Asia"},
-                                     {"europe.kgm", "Europe"},         {"ncamerica.kgm", "North America"},
-                                     {"southamerica.kgm", "South America"}, {"oceania.kgm", "Oceania"}};
-
 struct Country {
-    std::string name, zh, capital, capitalZh, flag, continent;
-    std::string map;  // the continent map it is on first, whose translations are preferred
-    float x = 0, y = 0;  // centre of its pixels on the scaled map
+    std::string name, zh, capital, capitalZh, flag, continent, continentEn;
+    float x = 0, y = 0;  // centre of its pixels on the scaled world map; `pixels` 0 when not on it
     int pixels = 0;
 };
 
@@ -125,7 +116,6 @@ public:
 private:
     fs::path m_root;
     const ExerciseContent::Options& m_o;
-    KgmTranslations m_zh;
     std::vector<Country> m_countries;
     PuzzleCutter::Picture m_map;
     std::vector<Question> m_questions;
@@ -134,7 +124,11 @@ private:
     fs::path Prefabs() const { return m_root / ExerciseContent::kPrefabsBundle; }
 
     bool Read(std::string& error) {
-        if (!m_zh.Load(m_o.kgeographyZh, error)) return false;
+        CountryFacts::Sources sources;
+        sources.kgeographyZh = m_o.kgeographyZh;
+        sources.dcw.clear();  // no outlines: the quiz asks nothing of areas
+        std::vector<CountryFacts::Country> facts;
+        if (!CountryFacts::Read(sources, facts, error)) return false;
         KgmMap world;
         int w = 0, h = 0;
         std::vector<uint8_t> rgb;
@@ -142,45 +136,31 @@ private:
         PuzzleCutter::Cut cut;
         if (!PuzzleCutter::Make(w, h, rgb, world, kMapScale, 1, cut, error)) return false;
         m_map = std::move(cut.full);
-        std::map<std::string, std::vector<const Continent*>> continents;
-        for (const Continent& c : kContinents) {
-            KgmMap map;
-            std::string text;
-            fs::path path = fs::path(m_o.kgeography) / c.kgm;
-            if (!ReadWholeFile(path.string(), text, error) || !KgmMap::Parse(text, path.string(), map, error))
-                return false;
-            for (const auto& d : map.divisions)
-                if (d.IsPlace()) continents[d.name].push_back(&c);
-        }
         // Centres on the scaled map, from the pixels of each country's colour.
         std::map<uint32_t, std::array<double, 3>> sums;
         for (int y = 0; y < m_map.height; ++y)
             for (int x = 0; x < m_map.width; ++x) {
                 const uint8_t* p = &m_map.rgba[(size_t(y) * size_t(m_map.width) + size_t(x)) * 4];
-                auto& s = sums[uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]];
-                s[0] += x;
-                s[1] += y;
-                s[2] += 1;
+                auto& sum = sums[uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]];
+                sum[0] += x;
+                sum[1] += y;
+                sum[2] += 1;
             }
-        std::set<uint32_t> seen;
-        for (const auto& d : world.divisions) {
-            if (!d.IsPlace() || !seen.insert(d.Rgb()).second) continue;
-            Country c;
-            c.name = d.name;
-            auto in = continents.find(d.name);
-            if (in != continents.end()) c.map = in->second.front()->kgm;
-            // A country on two continents' maps has no single answer.
-            if (in != continents.end() && in->second.size() == 1) c.continent = in->second.front()->name;
-            c.zh = m_zh.Find(d.name, {c.map, "world.kgm"});
-            c.capital = d.capital;
-            c.capitalZh = d.capital.empty() ? "" : m_zh.Find(d.capital, {c.map, "world.kgm"});
-            std::error_code ec;
-            if (!d.flag.empty() && fs::exists(fs::path(m_o.kgeography) / "flags" / d.flag, ec)) c.flag = d.flag;
-            if (auto s = sums.find(d.Rgb()); s != sums.end()) {
-                c.pixels = int(s->second[2]);
-                c.x = float(s->second[0] / s->second[2]);
-                c.y = float(s->second[1] / s->second[2]);
-            }
+        // The facts take their flags from the same maps, so a flag's file names the division.
+        std::map<std::string, uint32_t> colourByFlag;
+        for (const auto& d : world.divisions)
+            if (d.IsPlace() && !d.flag.empty()) colourByFlag.emplace(d.flag, d.Rgb());
+        for (const CountryFacts::Country& f : facts) {
+            if (f.chinese.empty() || f.english.empty()) continue;
+            Country c{f.english, f.chinese, f.capitalEnglish, f.capitalChinese, f.flag, f.continent, f.continentEnglish};
+            if (c.capital.empty() || c.capitalZh.empty()) c.capital.clear();
+            if (auto colour = colourByFlag.find(fs::path(f.flag).filename().string());
+                !f.flag.empty() && colour != colourByFlag.end())
+                if (auto sum = sums.find(colour->second); sum != sums.end()) {
+                    c.pixels = int(sum->second[2]);
+                    c.x = float(sum->second[0] / sum->second[2]);
+                    c.y = float(sum->second[1] / sum->second[2]);
+                }
             m_countries.push_back(std::move(c));
         }
         return true;
@@ -200,8 +180,12 @@ private:
             if (!c.flag.empty()) flagged.push_back(c);
             if (!c.capital.empty()) capitals.push_back(c);
         }
-        std::vector<std::string> continentNames;
-        for (const Continent& c : kContinents) continentNames.push_back(c.name);
+        // The continents as the facts name them, in the order they first come.
+        std::vector<std::pair<std::string, std::string>> continents;
+        for (const Country& c : m_countries)
+            if (!c.continent.empty() &&
+                std::none_of(continents.begin(), continents.end(), [&](const auto& k) { return k.first == c.continent; }))
+                continents.emplace_back(c.continent, c.continentEn);
         auto sameName = [](const Country& a, const Country& b) { return a.name == b.name; };
         std::vector<Country> others;
         for (const Country& c : m_countries) {
@@ -232,16 +216,17 @@ private:
                 Place(rng, q, {"capital_" + KeyOf(c.capital), c.capitalZh, c.capital, ""}, wrong);
                 m_questions.push_back(std::move(q));
             }
-            std::vector<std::string> otherContinents;
+            std::vector<std::pair<std::string, std::string>> otherContinents;
+            std::pair<std::string, std::string> own{c.continent, c.continentEn};
             if (!c.continent.empty() &&
-                PickOthers(rng, continentNames, c.continent, std::equal_to<std::string>(), otherContinents)) {
+                PickOthers(rng, continents, own, std::equal_to<std::pair<std::string, std::string>>(), otherContinents)) {
                 Question q{NextId(), "2", c.zh + "在哪个大洲？", "Which continent is " + c.name + " on?", {}, 0, {}};
-                auto answer = [&](const std::string& name) {
-                    return Answer{"continent_" + KeyOf(name), m_zh.Find(name, {"world_continents.kgm"}), name, ""};
+                auto answer = [](const std::pair<std::string, std::string>& k) {
+                    return Answer{"continent_" + KeyOf(k.second), k.first, k.second, ""};
                 };
                 std::vector<Answer> wrong;
-                for (const std::string& o : otherContinents) wrong.push_back(answer(o));
-                Place(rng, q, answer(c.continent), wrong);
+                for (const auto& o : otherContinents) wrong.push_back(answer(o));
+                Place(rng, q, answer(own), wrong);
                 m_questions.push_back(std::move(q));
             }
         }
@@ -265,7 +250,7 @@ private:
         if (!m_pictures.insert(a.key).second) return true;
         if (!a.flag.empty()) {
             std::string bytes;
-            fs::path source = fs::path(m_o.kgeography) / "flags" / a.flag;
+            fs::path source = a.flag;
             return ReadWholeFile(source.string(), bytes, error) && Put(png, bytes, error);
         }
         std::string first = a.zh, second = a.en;
@@ -319,9 +304,9 @@ private:
             set.items.push_back(std::move(item));
         }
         std::string about =
-            "Quiz questions made from kgeography-data (/usr/share/kgeography, GPL-2+, KDE): country names, "
-            "capitals and flags of world.kgm, continents from its continent maps, places on world.png; Chinese "
-            "names from its zh_CN translation. Texts drawn with WenQuanYi Micro Hei (fonts-wqy-microhei) and "
+            "Quiz questions made from the country facts of the demo content: names and continents from Unicode "
+            "CLDR (unicode-cldr-core, Unicode licence), capitals and flags from kgeography-data (GPL-2+, KDE), "
+            "and places on kgeography-data's colour-coded world map (world.png). Texts drawn with WenQuanYi Micro Hei (fonts-wqy-microhei) and "
             "rendered by rsvg-convert (librsvg2-bin). " +
             std::to_string(m_questions.size()) + " questions, answers placed with the seed " +
             std::to_string(ExerciseContent::kSeed) + ".\n";

@@ -1,7 +1,7 @@
 #pragma once
-// The quiz's demo content: questions about the world's countries from kgeography-data (names,
-// capitals and flags from its world map, the continent from its continent maps, places on its
-// colour-coded world map) with the Chinese names of its zh_CN translation. Four kinds, in turn
+// The quiz's demo content: questions about the world's countries from the country facts
+// (CountryFacts: names and continents from CLDR, capitals and flags from kgeography-data) and
+// places on kgeography-data's colour-coded world map, found by the country's flag. Four kinds, in turn
 // for each country: where on the map is it (layout 3, markers on the world map), which flag is
 // its (layout 1), which is its capital and which continent is it on (layout 2). Every question
 // has four distinct answers with the right one at a letter drawn from a fixed seed, so the same
