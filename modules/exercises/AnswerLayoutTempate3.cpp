@@ -39,7 +39,8 @@ Task AnswerLayoutTempate3::Load() {
         }
         marker->SetActive(true);
         Vector2 p = Exercise::ToVector2(*positions[i]);
-        if (auto* rect = dynamic_cast<RectTransform*>(marker->transform())) rect->anchoredPosition = {p.x, -p.y};
+        if (auto* rect = dynamic_cast<RectTransform*>(marker->transform()))
+            rect->anchoredPosition = {p.x, -p.y};
     }
     co_await LoadButtons();
 }
@@ -47,10 +48,11 @@ Task AnswerLayoutTempate3::Load() {
 Task AnswerLayoutTempate3::LoadSpriteToAnswer(Ref<AnswerButton> button) {
     if (!button) co_return;
     button->Init();
-    co_await QuizPictures::Load(AnswerAsset(button.Get(), "_xuanxiang"), [button](std::shared_ptr<Sprite> sprite) {
-        AnswerButton* b = button.Get();
-        if (!b || !sprite) return;
-        b->SetButtonBG(sprite);
-        b->SetXuanXiangBG(std::move(sprite));
-    });
+    co_await QuizPictures::Load(AnswerAsset(button.Get(), "_xuanxiang"),
+                                [button](std::shared_ptr<Sprite> sprite) {
+                                    AnswerButton* b = button.Get();
+                                    if (!b || !sprite) return;
+                                    b->SetButtonBG(sprite);
+                                    b->SetXuanXiangBG(std::move(sprite));
+                                });
 }

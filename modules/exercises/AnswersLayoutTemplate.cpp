@@ -41,9 +41,11 @@ Task AnswersLayoutTemplate::LoadSpriteToAnswer(Ref<AnswerButton> button) {
             own->set_enabled(false);
     });
     if (!button) co_return;
-    co_await QuizPictures::Load(AnswerAsset(button.Get(), "_xuanxiang"), [button](std::shared_ptr<Sprite> sprite) {
-        if (AnswerButton* b = button.Get(); b && sprite) b->SetXuanXiangBG(std::move(sprite));
-    });
+    co_await QuizPictures::Load(AnswerAsset(button.Get(), "_xuanxiang"),
+                                [button](std::shared_ptr<Sprite> sprite) {
+                                    if (AnswerButton* b = button.Get(); b && sprite)
+                                        b->SetXuanXiangBG(std::move(sprite));
+                                });
 }
 
 Task AnswersLayoutTemplate::LoadButtons() {

@@ -11,8 +11,8 @@
 #include "modules/exercises/AnswerButton.h"
 #include "modules/exercises/AnswerLayoutTempate3.h"
 #include "modules/exercises/AnswersLayoutTemplate.h"
-#include "modules/exercises/ExerciseResults.h"
 #include "modules/exercises/ExercicesTimer.h"
+#include "modules/exercises/ExerciseResults.h"
 #include "modules/exercises/QuizPictures.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
@@ -151,7 +151,8 @@ void ExercisesUI::OnAnswerClicked(const std::string& id, bool correct) {
     if (!correct) return;
     if (!ExerciesQueue.empty()) {
         if (GameObject* content = AnswersContent.Get())
-            for (AnswerButton* b : content->GetComponentsInChildren<AnswerButton>(true)) b->SetInteractable(false);
+            for (AnswerButton* b : content->GetComponentsInChildren<AnswerButton>(true))
+                b->SetInteractable(false);
         StartTask(NextAfterPause());
         return;
     }

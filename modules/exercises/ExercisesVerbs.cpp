@@ -17,7 +17,8 @@ static AnswersLayoutTemplate* ShownLayout() {
     int count = content ? content->transform()->childCount() : 0;
     if (count == 0) return nullptr;
     // The newest child: the one before it may still await its end-of-frame destruction.
-    auto* layout = content->transform()->GetChild(count - 1)->gameObject()->GetComponent<AnswersLayoutTemplate>();
+    auto* layout =
+        content->transform()->GetChild(count - 1)->gameObject()->GetComponent<AnswersLayoutTemplate>();
     return layout && layout->hasExercise && layout->gameObject()->activeInHierarchy() ? layout : nullptr;
 }
 

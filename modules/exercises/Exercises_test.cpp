@@ -8,8 +8,8 @@
 
 #include "modules/exercises/AnswerButton.h"
 #include "modules/exercises/AnswersLayoutTemplate.h"
-#include "modules/exercises/ExerciseResults.h"
 #include "modules/exercises/ExercicesTimer.h"
+#include "modules/exercises/ExerciseResults.h"
 #include "modules/exercises/Exercises.h"
 #include "modules/exercises/ExercisesUI.h"
 #include "platform/core/GameObject.h"
@@ -24,7 +24,8 @@ namespace {
 
 std::shared_ptr<Exercises> SetOf(int n) {
     auto set = std::make_shared<Exercises>();
-    for (int i = 1; i <= n; ++i) set->Items.push_back({"q" + std::to_string(i), "1", "A", "", "", "", "", ""});
+    for (int i = 1; i <= n; ++i)
+        set->Items.push_back({"q" + std::to_string(i), "1", "A", "", "", "", "", ""});
     return set;
 }
 
@@ -45,9 +46,9 @@ TEST(ExerciseToVector2, ReadsTwoNumbersAndNothingElse) {
         const char* text;
         Vector2 expected;
     } cases[] = {
-        {"12,34", {12, 34}},      {" 12 , 34 ", {12, 34}}, {"12.5,-3", {12.5f, -3}}, {"12,,34", {12, 34}},
-        {"12", {0, 0}},           {"", {0, 0}},            {"1,2,3", {0, 0}},        {"a,b", {0, 0}},
-        {",12,", {0, 0}},
+        {"12,34", {12, 34}},  {" 12 , 34 ", {12, 34}}, {"12.5,-3", {12.5f, -3}},
+        {"12,,34", {12, 34}}, {"12", {0, 0}},          {"", {0, 0}},
+        {"1,2,3", {0, 0}},    {"a,b", {0, 0}},         {",12,", {0, 0}},
     };
     for (const Case& c : cases) {
         Vector2 v = Exercise::ToVector2(c.text);
@@ -147,7 +148,8 @@ TEST_F(ExercisesTest, AClickJudgesTheButtonByNameIgnoringCaseAndDisablesIt) {
         GameObject* b = Child(layoutObject, name);
         b->AddComponent<Image>();
         b->AddComponent<Button>();
-        for (const char* part : {"WrongBG", "RightBG", "RightIcon", "xuanxiang"}) Child(b, part)->AddComponent<Image>();
+        for (const char* part : {"WrongBG", "RightBG", "RightIcon", "xuanxiang"})
+            Child(b, part)->AddComponent<Image>();
         b->AddComponent<AnswerButton>()->Init();
     }
     auto* layout = layoutObject->AddComponent<AnswersLayoutTemplate>();

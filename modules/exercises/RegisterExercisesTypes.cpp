@@ -2,11 +2,11 @@
 #include "platform/core/ComponentRegistry.h"
 
 #define EXERCISES_COMPONENT_TYPES(X) \
-    X(ExercisesUI)                   \
-    X(ExercicesTimer)                \
-    X(ExerciseResults)               \
-    X(AnswersLayoutTemplate)         \
-    X(AnswerLayoutTempate3)          \
+    X(ExercisesUI) \
+    X(ExercicesTimer) \
+    X(ExerciseResults) \
+    X(AnswersLayoutTemplate) \
+    X(AnswerLayoutTempate3) \
     X(AnswerButton)
 
 EXERCISES_COMPONENT_TYPES(GLOBE_DECLARE_TYPE)

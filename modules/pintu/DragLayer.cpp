@@ -72,8 +72,9 @@ void DragLayer::SetImage(PTListItem* item, RectTransform* orignTarget, std::shar
     Vector2 at = orignTarget ? GetAnchordPosition(orignTarget->position()) : Vector2{};
     SetImagePosition(at);
     if (orignTarget) picture->transform()->set_localScale(orignTarget->localScale());
-    Vector3 pointer = Input::touchCount() > 0 ? Vector3(Input::GetTouch(0).position.x, Input::GetTouch(0).position.y, 0)
-                                              : Input::mousePosition();
+    Vector3 pointer = Input::touchCount() > 0
+                          ? Vector3(Input::GetTouch(0).position.x, Input::GetTouch(0).position.y, 0)
+                          : Input::mousePosition();
     offset = at - GetAnchordPosition(pointer);
     if (onDragBegin && item) onDragBegin(item->gameObject()->name);
 }
@@ -104,7 +105,8 @@ float DragLayer::GetImageActualHeightInPixel() const {
 
 Vector2 DragLayer::GetImageScreenPosition() const {
     Image* picture = image.Get();
-    return picture ? RectTransformUtility::WorldToScreenPoint(nullptr, picture->transform()->position()) : Vector2{};
+    return picture ? RectTransformUtility::WorldToScreenPoint(nullptr, picture->transform()->position())
+                   : Vector2{};
 }
 
 void DragLayer::FlyBackToOrigin() {

@@ -20,7 +20,8 @@ static constexpr float kHold = 0.15f;
 
 static std::string Place(ScenarioRunner& r, const std::vector<std::string>& a) {
     double seconds;
-    if (!ScenarioRunner::ParseSeconds(a[1], seconds)) return "expected a number of seconds, got '" + a[1] + "'";
+    if (!ScenarioRunner::ParseSeconds(a[1], seconds))
+        return "expected a number of seconds, got '" + a[1] + "'";
     auto* ui = FindObjectOfType<PingTuUI>();
     ScrollRect* list = ui ? ui->CurrentList() : nullptr;
     PTMap* map = ui ? ui->CurrentMap() : nullptr;
@@ -78,7 +79,8 @@ static std::string ExpectFullMap(ScenarioRunner&, const std::vector<std::string>
     if (!map) return "no puzzle is shown";
     if (!map->fullmap || !map->fullmap->enabled()) return "the full map is not shown";
     for (const Ref<SpriteRenderer>& slot : map->parts)
-        if (slot && slot->enabled()) return "the piece '" + slot->gameObject()->name + "' still covers the full map";
+        if (slot && slot->enabled())
+            return "the piece '" + slot->gameObject()->name + "' still covers the full map";
     return "";
 }
 

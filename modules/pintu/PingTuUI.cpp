@@ -143,8 +143,9 @@ void PingTuUI::OnDragEnd(const std::string&) {
     }
     RaycastHit hit;
     Vector2 screen = layer->GetImageScreenPosition();
-    if (camera && Physics::Raycast(camera->ScreenPointToRay({screen.x, screen.y, 0}), hit, Physics::kInfinity,
-                                   Physics::AllLayers) &&
+    if (camera &&
+        Physics::Raycast(camera->ScreenPointToRay({screen.x, screen.y, 0}), hit, Physics::kInfinity,
+                         Physics::AllLayers) &&
         Vector3::Distance(hit.point, slot->transform()->position()) <= kSnapDistance + kSnapRounding) {
         SnapInto(slot->gameObject(), hit.point);
         return;
@@ -173,12 +174,13 @@ void PingTuUI::SnapInto(GameObject* slotObject, Vector3 at) {
     Ref<GameObject> target(slotObject), self(flying);
     Ref<PingTuUI> ui(this);
     DOMove(flying->transform(), slotObject->transform()->position(), kSnapFlight);
-    DOScale(flying->transform(), slotObject->transform()->localScale(), kSnapFlight)->OnComplete([target, self, ui] {
-        if (GameObject* s = target.Get())
-            if (auto* r = s->GetComponent<SpriteRenderer>()) r->set_enabled(true);
-        if (GameObject* f = self.Get()) Object::Destroy(f);
-        if (PingTuUI* screen = ui.Get()) screen->CheckResults();
-    });
+    DOScale(flying->transform(), slotObject->transform()->localScale(), kSnapFlight)
+        ->OnComplete([target, self, ui] {
+            if (GameObject* s = target.Get())
+                if (auto* r = s->GetComponent<SpriteRenderer>()) r->set_enabled(true);
+            if (GameObject* f = self.Get()) Object::Destroy(f);
+            if (PingTuUI* screen = ui.Get()) screen->CheckResults();
+        });
 }
 
 void PingTuUI::CheckResults() {

@@ -78,7 +78,8 @@ protected:
         GameObject* go = GameObject::Create(name);
         auto* box = go->AddComponent<BoxCollider>();
         box->size = {100, 100, 0.01f};
-        for (const std::string& piece : pieces) Child(go->transform(), piece, false)->AddComponent<SpriteRenderer>()->sprite = Square(50);
+        for (const std::string& piece : pieces)
+            Child(go->transform(), piece, false)->AddComponent<SpriteRenderer>()->sprite = Square(50);
         return go->AddComponent<PTMap>();
     }
 

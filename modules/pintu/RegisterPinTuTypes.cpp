@@ -2,9 +2,9 @@
 #include "platform/core/ComponentRegistry.h"
 
 #define PINTU_COMPONENT_TYPES(X) \
-    X(PingTuUI)                  \
-    X(PTMap)                     \
-    X(PTListItem)                \
+    X(PingTuUI) \
+    X(PTMap) \
+    X(PTListItem) \
     X(DragLayer)
 
 PINTU_COMPONENT_TYPES(GLOBE_DECLARE_TYPE)

@@ -224,7 +224,8 @@ static std::string ExpectCount(ScenarioRunner&, const std::vector<std::string>& 
     if (!go) return "no object '" + a[0] + "'";
     int count = go->transform()->childCount();
     if (count == expected) return "";
-    return "'" + a[0] + "' has " + std::to_string(count) + (count == 1 ? " child" : " children") + ", not " + a[1];
+    return "'" + a[0] + "' has " + std::to_string(count) + (count == 1 ? " child" : " children") + ", not " +
+           a[1];
 }
 
 static std::string ExpectFile(ScenarioRunner&, const std::vector<std::string>& a) {

@@ -129,7 +129,8 @@ TEST_F(CoreVerbsTest, ExpectCountCountsTheChildrenActiveOrNot) {
     EXPECT_EQ(Run("expect count Canvas 4\nexpect count Play 0\n"), "");
     EXPECT_EQ(Run("expect count Canvas 3\n"),
               "t.txt:1: step `expect count Canvas 3` failed: 'Canvas' has 4 children, not 3");
-    EXPECT_EQ(Run("expect count Nothing 1\n"), "t.txt:1: step `expect count Nothing 1` failed: no object 'Nothing'");
+    EXPECT_EQ(Run("expect count Nothing 1\n"),
+              "t.txt:1: step `expect count Nothing 1` failed: no object 'Nothing'");
 }
 
 TEST_F(CoreVerbsTest, ScrollMovesAListByScreenPixelsClampedToItsEnds) {

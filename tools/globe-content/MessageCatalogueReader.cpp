@@ -3,7 +3,8 @@
 #include <cstdint>
 
 bool MessageCatalogueReader::Parse(std::string_view bytes, const std::string& label,
-                                   std::map<std::string, std::string>& out, std::string& error, bool keepContexts) {
+                                   std::map<std::string, std::string>& out, std::string& error,
+                                   bool keepContexts) {
     auto u32 = [&](size_t at, bool big, uint32_t& v) {
         if (at > bytes.size() || bytes.size() - at < 4) return false;
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);

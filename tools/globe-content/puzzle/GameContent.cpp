@@ -10,7 +10,8 @@ std::vector<std::string> GameContent::ExtraBundles(const std::string& category) 
 }
 
 bool GameContent::Write(const std::string& category, nlohmann::ordered_json& scene,
-                        const std::filesystem::path& root, const Options& options, int& clips, std::string& error) {
+                        const std::filesystem::path& root, const Options& options, int& clips,
+                        std::string& error) {
     if (category == "pintu") {
         PuzzleContent::Options o;
         o.voices = options.voices;

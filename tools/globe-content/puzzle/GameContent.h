@@ -21,6 +21,7 @@ public:
     static std::vector<std::string> ExtraBundles(const std::string& category);
 
     // Does nothing for the other categories. `scene` is the category's filled scene document.
-    static bool Write(const std::string& category, nlohmann::ordered_json& scene, const std::filesystem::path& root,
-                      const Options& options, int& clips, std::string& error);
+    static bool Write(const std::string& category, nlohmann::ordered_json& scene,
+                      const std::filesystem::path& root, const Options& options, int& clips,
+                      std::string& error);
 };

@@ -25,8 +25,8 @@ bool GameSounds::Write(const fs::path& folder, const std::string& soundTheme,
     const double paces[kTracks] = {1.0, 0.89, 1.12, 0.8};
     for (int i = 0; i < kTracks; ++i) {
         auto samples = CalmTune::Render(int(CalmTune::kSampleRate / paces[i]));
-        if (!Put(folder / ("bgm" + std::to_string(i + 1) + ".wav"), audio_test::Wav16(1, CalmTune::kSampleRate, samples),
-                 error))
+        if (!Put(folder / ("bgm" + std::to_string(i + 1) + ".wav"),
+                 audio_test::Wav16(1, CalmTune::kSampleRate, samples), error))
             return false;
     }
     for (const auto& [clip, sound] : effects) {

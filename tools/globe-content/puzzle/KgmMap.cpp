@@ -19,7 +19,8 @@ bool KgmMap::Parse(const std::string& xml, const std::string& label, KgmMap& out
     pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     pugi::xml_node map = doc.child("map");
     if (!parsed || !map) {
-        error = label + ": not a KGeography map" + (parsed ? std::string() : std::string(": ") + parsed.description());
+        error = label + ": not a KGeography map" +
+                (parsed ? std::string() : std::string(": ") + parsed.description());
         return false;
     }
     out = {};

@@ -78,7 +78,8 @@ bool ReadMap(const Puzzle& p, const PuzzleContent::Options& o, KgmMap& map, Puzz
 ojson SpriteObject(const std::string& name, const std::string& sprite, int order, ojson position) {
     return {{"name", name},
             {"transform", {{"position", position}}},
-            {"components", ojson::array({{{"type", "SpriteRenderer"}, {"sprite", sprite}, {"sortingOrder", order}}})}};
+            {"components",
+             ojson::array({{{"type", "SpriteRenderer"}, {"sprite", sprite}, {"sortingOrder", order}}})}};
 }
 
 }  // namespace
@@ -89,22 +90,25 @@ std::string PuzzleContent::PieceName(const std::string& place) {
     return name;
 }
 
-bool PuzzleContent::Write(ojson& scene, const fs::path& root, const Options& o, int& clips, std::string& error) {
+bool PuzzleContent::Write(ojson& scene, const fs::path& root, const Options& o, int& clips,
+                          std::string& error) {
     KgmTranslations zh;
     if (!zh.Load(o.kgeographyZh, error)) return false;
     fs::path bundle = root / "pintu-scene";
     fs::path voice = root / kVoiceBundle;
-    std::string note = "Map puzzle pieces cut from kgeography-data's colour-coded maps "
-                       "(/usr/share/kgeography, GPL-2+, KDE); Chinese names from its zh_CN translation.\n";
+    std::string note =
+        "Map puzzle pieces cut from kgeography-data's colour-coded maps "
+        "(/usr/share/kgeography, GPL-2+, KDE); Chinese names from its zh_CN translation.\n";
     ojson& objects = scene["objects"];
     for (const Puzzle& p : kPuzzles) {
         KgmMap map;
         PuzzleCutter::Cut cut;
         if (!ReadMap(p, o, map, cut, error)) return false;
         const std::string folder = std::string("puzzle/") + p.key + "/";
-        if (!Put(bundle / (folder + "board.png"), RgbaPng::Encode(cut.board.width, cut.board.height, cut.board.rgba),
-                 error) ||
-            !Put(bundle / (folder + "full.png"), RgbaPng::Encode(cut.full.width, cut.full.height, cut.full.rgba), error))
+        if (!Put(bundle / (folder + "board.png"),
+                 RgbaPng::Encode(cut.board.width, cut.board.height, cut.board.rgba), error) ||
+            !Put(bundle / (folder + "full.png"),
+                 RgbaPng::Encode(cut.full.width, cut.full.height, cut.full.rgba), error))
             return false;
         const std::string mapName = std::string(p.objectName) + "Map";
         ojson* mapObject = FindObject(objects, mapName);
@@ -114,10 +118,10 @@ bool PuzzleContent::Write(ojson& scene, const fs::path& root, const Options& o, 
             return false;
         }
         const float w = float(cut.full.width) / kPixelsPerUnit, h = float(cut.full.height) / kPixelsPerUnit;
-        (*mapObject)["components"] = ojson::array(
-            {{{"type", "SpriteRenderer"}, {"sprite", folder + "board"}, {"sortingOrder", 0}},
-             {{"type", "BoxCollider"}, {"size", {w, h, 0.01}}},
-             {{"type", "PTMap"}, {"fullmap", {{"ref", mapName + "/FullMap"}}}}});
+        (*mapObject)["components"] =
+            ojson::array({{{"type", "SpriteRenderer"}, {"sprite", folder + "board"}, {"sortingOrder", 0}},
+                          {{"type", "BoxCollider"}, {"size", {w, h, 0.01}}},
+                          {{"type", "PTMap"}, {"fullmap", {{"ref", mapName + "/FullMap"}}}}});
         ojson children = ojson::array({SpriteObject("FullMap", folder + "full", 1, {0, 0, 0})});
         ojson rows = ojson::array();
         std::string names;
@@ -134,19 +138,28 @@ bool PuzzleContent::Write(ojson& scene, const fs::path& root, const Options& o, 
             rows.push_back(
                 {{"name", name},
                  {"rect", {{"size", {0, kRowHeight}}}},
-                 {"components", ojson::array({{{"type", "Image"}, {"color", {1, 1, 1, 0}}}, {{"type", "PTListItem"}}})},
+                 {"components",
+                  ojson::array({{{"type", "Image"}, {"color", {1, 1, 1, 0}}}, {{"type", "PTListItem"}}})},
                  {"children",
                   ojson::array(
                       {{{"name", "ContentArea"},
-                        {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, -30}},
-                                  {"anchoredPosition", {0, 15}}}},
+                        {"rect",
+                         {{"anchorMin", {0, 0}},
+                          {"anchorMax", {1, 1}},
+                          {"size", {0, -30}},
+                          {"anchoredPosition", {0, 15}}}},
                         {"children",
                          ojson::array({{{"name", "Image"},
                                         {"rect", {{"size", {pw, ph}}}},
                                         {"transform", {{"scale", {fit, fit, 1}}}},
-                                        {"components", ojson::array({{{"type", "Image"}, {"sprite", folder + name}}})}}})}},
+                                        {"components",
+                                         ojson::array({{{"type", "Image"}, {"sprite", folder + name}}})}}})}},
                        {{"name", "Label"},
-                        {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 0}}, {"pivot", {0.5, 0}}, {"size", {0, 30}}}},
+                        {"rect",
+                         {{"anchorMin", {0, 0}},
+                          {"anchorMax", {1, 0}},
+                          {"pivot", {0.5, 0}},
+                          {"size", {0, 30}}}},
                         {"components", ojson::array({{{"type", "Text"},
                                                       {"text", chinese},
                                                       {"fontSize", 24},
@@ -155,7 +168,8 @@ bool PuzzleContent::Write(ojson& scene, const fs::path& root, const Options& o, 
                                                       {"raycastTarget", false}}})}}})}});
             names += (names.empty() ? "" : ", ") + chinese;
             if (o.voices) {
-                if (!NarrationWriter::Speak(o.espeak, "cmn", chinese, (voice / (name + ".wav")).string(), error))
+                if (!NarrationWriter::Speak(o.espeak, "cmn", chinese, (voice / (name + ".wav")).string(),
+                                            error))
                     return false;
                 ++clips;
             }

@@ -23,8 +23,8 @@ public:
 
     // `scene` is the filled scene document of the category; `root` the demo source tree. Adds the
     // spoken clips to `clips`.
-    static bool Write(nlohmann::ordered_json& scene, const std::filesystem::path& root, const Options& options,
-                      int& clips, std::string& error);
+    static bool Write(nlohmann::ordered_json& scene, const std::filesystem::path& root,
+                      const Options& options, int& clips, std::string& error);
 
     // A place's object and clip name: lower case, blanks as "_" ("Nei Mongol" -> "nei_mongol").
     static std::string PieceName(const std::string& place);

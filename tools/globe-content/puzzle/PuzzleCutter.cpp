@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-bool PuzzleCutter::Make(int width, int height, const std::vector<uint8_t>& rgb, const KgmMap& map, float scale,
-                        int minPixels, Cut& out, std::string& error) {
+bool PuzzleCutter::Make(int width, int height, const std::vector<uint8_t>& rgb, const KgmMap& map,
+                        float scale, int minPixels, Cut& out, std::string& error) {
     const int w = std::max(1, int(std::lround(width * scale)));
     const int h = std::max(1, int(std::lround(height * scale)));
     std::vector<uint32_t> colours(size_t(w) * size_t(h));
@@ -52,7 +52,8 @@ bool PuzzleCutter::Make(int width, int height, const std::vector<uint8_t>& rgb, 
     // In the order of the description, so the list reads as the map's authors wrote it.
     for (const KgmMap::Division& d : map.divisions) {
         auto box = boxes.find(d.Rgb());
-        if (!d.IsPlace() || box == boxes.end() || places[d.Rgb()] != &d || box->second.count < minPixels) continue;
+        if (!d.IsPlace() || box == boxes.end() || places[d.Rgb()] != &d || box->second.count < minPixels)
+            continue;
         const Box& b = box->second;
         Piece piece{&d, b.x0, b.y0, b.count, {b.x1 - b.x0 + 1, b.y1 - b.y0 + 1, {}}};
         piece.picture.rgba.assign(size_t(piece.picture.width) * size_t(piece.picture.height) * 4, 0);
@@ -61,7 +62,8 @@ bool PuzzleCutter::Make(int width, int height, const std::vector<uint8_t>& rgb, 
                 size_t i = size_t(y) * size_t(w) + size_t(x);
                 if (colours[i] != d.Rgb()) continue;
                 rgba(colours[i],
-                     &piece.picture.rgba[(size_t(y - b.y0) * size_t(piece.picture.width) + size_t(x - b.x0)) * 4],
+                     &piece.picture
+                          .rgba[(size_t(y - b.y0) * size_t(piece.picture.width) + size_t(x - b.x0)) * 4],
                      255);
                 rgba(kBlank, &out.board.rgba[i * 4], 255);
             }

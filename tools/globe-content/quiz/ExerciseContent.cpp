@@ -41,9 +41,9 @@ struct Country {
 
 // An answer: the picture shown on the option.
 struct Answer {
-    std::string key;      // the picture's name, shared by every question that offers it
-    std::string zh, en;   // its texts (none for flags and letters)
-    std::string flag;     // a flag file, for flag answers
+    std::string key;     // the picture's name, shared by every question that offers it
+    std::string zh, en;  // its texts (none for flags and letters)
+    std::string flag;    // a flag file, for flag answers
 };
 
 struct Question {
@@ -77,11 +77,13 @@ size_t Below(std::mt19937& rng, size_t n) {
 // Three others of `pool` that differ from `right` and from each other by `same`; false when the
 // pool has too few.
 template <class T, class Same>
-bool PickOthers(std::mt19937& rng, const std::vector<T>& pool, const T& right, Same same, std::vector<T>& out) {
+bool PickOthers(std::mt19937& rng, const std::vector<T>& pool, const T& right, Same same,
+                std::vector<T>& out) {
     out.clear();
     for (int tries = 0; out.size() < 3 && tries < 1000; ++tries) {
         const T& c = pool[Below(rng, pool.size())];
-        if (same(c, right) || std::any_of(out.begin(), out.end(), [&](const T& o) { return same(o, c); })) continue;
+        if (same(c, right) || std::any_of(out.begin(), out.end(), [&](const T& o) { return same(o, c); }))
+            continue;
         out.push_back(c);
     }
     return out.size() == 3;
@@ -108,9 +110,10 @@ public:
 
     bool Go(std::string& error) {
         return Read(error) && MakeQuestions() && WriteQuestions(error) && WriteLayouts(error) &&
-               GameSounds::Write(m_root / ExerciseContent::kVoiceBundle, m_o.soundTheme,
-                                 {{"correct", "message-new-instant"}, {"fail", "dialog-warning"}, {"success", "complete"}},
-                                 error);
+               GameSounds::Write(
+                   m_root / ExerciseContent::kVoiceBundle, m_o.soundTheme,
+                   {{"correct", "message-new-instant"}, {"fail", "dialog-warning"}, {"success", "complete"}},
+                   error);
     }
 
 private:
@@ -132,7 +135,8 @@ private:
         KgmMap world;
         int w = 0, h = 0;
         std::vector<uint8_t> rgb;
-        if (!KgmMap::Read((fs::path(m_o.kgeography) / "world.kgm").string(), world, w, h, rgb, error)) return false;
+        if (!KgmMap::Read((fs::path(m_o.kgeography) / "world.kgm").string(), world, w, h, rgb, error))
+            return false;
         PuzzleCutter::Cut cut;
         if (!PuzzleCutter::Make(w, h, rgb, world, kMapScale, 1, cut, error)) return false;
         m_map = std::move(cut.full);
@@ -152,7 +156,8 @@ private:
             if (d.IsPlace() && !d.flag.empty()) colourByFlag.emplace(d.flag, d.Rgb());
         for (const CountryFacts::Country& f : facts) {
             if (f.chinese.empty() || f.english.empty()) continue;
-            Country c{f.english, f.chinese, f.capitalEnglish, f.capitalChinese, f.flag, f.continent, f.continentEnglish};
+            Country c{f.english, f.chinese,   f.capitalEnglish,  f.capitalChinese,
+                      f.flag,    f.continent, f.continentEnglish};
             if (c.capital.empty() || c.capitalZh.empty()) c.capital.clear();
             if (auto colour = colourByFlag.find(fs::path(f.flag).filename().string());
                 !f.flag.empty() && colour != colourByFlag.end())
@@ -183,14 +188,16 @@ private:
         // The continents as the facts name them, in the order they first come.
         std::vector<std::pair<std::string, std::string>> continents;
         for (const Country& c : m_countries)
-            if (!c.continent.empty() &&
-                std::none_of(continents.begin(), continents.end(), [&](const auto& k) { return k.first == c.continent; }))
+            if (!c.continent.empty() && std::none_of(continents.begin(), continents.end(),
+                                                     [&](const auto& k) { return k.first == c.continent; }))
                 continents.emplace_back(c.continent, c.continentEn);
         auto sameName = [](const Country& a, const Country& b) { return a.name == b.name; };
         std::vector<Country> others;
         for (const Country& c : m_countries) {
             if (c.pixels >= kMarkablePixels && PickOthers(rng, markable, c, sameName, others)) {
-                Question q{NextId(), "3", c.zh + "在地图上的哪里？", "Where is " + c.name + " on the map?", {}, 0, {}};
+                Question q{
+                    NextId(), "3", c.zh + "在地图上的哪里？", "Where is " + c.name + " on the map?", {},
+                    0,        {}};
                 std::vector<Country> four = others;
                 q.correct = int(Below(rng, 4));
                 four.insert(four.begin() + q.correct, c);
@@ -202,7 +209,13 @@ private:
                 m_questions.push_back(std::move(q));
             }
             if (!c.flag.empty() && PickOthers(rng, flagged, c, sameName, others)) {
-                Question q{NextId(), "1", "哪一面是" + c.zh + "的国旗？", "Which flag belongs to " + c.name + "?", {}, 0, {}};
+                Question q{NextId(),
+                           "1",
+                           "哪一面是" + c.zh + "的国旗？",
+                           "Which flag belongs to " + c.name + "?",
+                           {},
+                           0,
+                           {}};
                 std::vector<Answer> wrong;
                 for (const Country& o : others) wrong.push_back({"flag_" + KeyOf(o.name), "", "", o.flag});
                 Place(rng, q, {"flag_" + KeyOf(c.name), "", "", c.flag}, wrong);
@@ -210,17 +223,22 @@ private:
             }
             auto sameCapital = [](const Country& a, const Country& b) { return a.capital == b.capital; };
             if (!c.capital.empty() && PickOthers(rng, capitals, c, sameCapital, others)) {
-                Question q{NextId(), "2", c.zh + "的首都是哪里？", "Which is the capital of " + c.name + "?", {}, 0, {}};
+                Question q{
+                    NextId(), "2", c.zh + "的首都是哪里？", "Which is the capital of " + c.name + "?", {},
+                    0,        {}};
                 std::vector<Answer> wrong;
-                for (const Country& o : others) wrong.push_back({"capital_" + KeyOf(o.capital), o.capitalZh, o.capital, ""});
+                for (const Country& o : others)
+                    wrong.push_back({"capital_" + KeyOf(o.capital), o.capitalZh, o.capital, ""});
                 Place(rng, q, {"capital_" + KeyOf(c.capital), c.capitalZh, c.capital, ""}, wrong);
                 m_questions.push_back(std::move(q));
             }
             std::vector<std::pair<std::string, std::string>> otherContinents;
             std::pair<std::string, std::string> own{c.continent, c.continentEn};
             if (!c.continent.empty() &&
-                PickOthers(rng, continents, own, std::equal_to<std::pair<std::string, std::string>>(), otherContinents)) {
-                Question q{NextId(), "2", c.zh + "在哪个大洲？", "Which continent is " + c.name + " on?", {}, 0, {}};
+                PickOthers(rng, continents, own, std::equal_to<std::pair<std::string, std::string>>(),
+                           otherContinents)) {
+                Question q{NextId(), "2", c.zh + "在哪个大洲？", "Which continent is " + c.name + " on?", {},
+                           0,        {}};
                 auto answer = [](const std::pair<std::string, std::string>& k) {
                     return Answer{"continent_" + KeyOf(k.second), k.first, k.second, ""};
                 };
@@ -258,7 +276,8 @@ private:
             first = ToUpperLetter(a.key.back());
             second.clear();
         }
-        return SvgPicture::Render(m_o.rsvg, SvgPicture::Card(w, h, "#FFFFFF", first, second, 54), png.string(), error);
+        return SvgPicture::Render(m_o.rsvg, SvgPicture::Card(w, h, "#FFFFFF", first, second, 54),
+                                  png.string(), error);
     }
 
     static std::string ToUpperLetter(char c) { return std::string(1, char(c - 'a' + 'A')); }
@@ -271,14 +290,16 @@ private:
         // The shared pictures: the answer card of layouts 1 and 2 and the world map of layout 3.
         if (!SvgPicture::Render(m_o.rsvg, SvgPicture::Card(460, 260, "#FFF8E1", "", "", 10),
                                 (Prefabs() / "pictures/card.png").string(), error) ||
-            !Put(Prefabs() / "pictures/worldmap.png", RgbaPng::Encode(m_map.width, m_map.height, m_map.rgba), error) ||
+            !Put(Prefabs() / "pictures/worldmap.png", RgbaPng::Encode(m_map.width, m_map.height, m_map.rgba),
+                 error) ||
             !WriteTemplate("worldmap", "pictures/worldmap", m_map.width, m_map.height, error))
             return false;
         XmlSetWriter::Set set{"ExercisesSet", "Exercises", "Exercise", {}, {}};
         for (const Question& q : m_questions) {
             const std::string letter = ToUpperLetter(kLetters[q.correct][0]);
             const std::string title = q.id + "_" + q.mode + "_" + letter + "_title";
-            if (!SvgPicture::Render(m_o.rsvg, SvgPicture::Card(1400, 170, "#FFFFFF", q.titleZh, q.titleEn, 60),
+            if (!SvgPicture::Render(m_o.rsvg,
+                                    SvgPicture::Card(1400, 170, "#FFFFFF", q.titleZh, q.titleEn, 60),
                                     (Prefabs() / ("pictures/" + q.id + "_title.png")).string(), error) ||
                 !WriteTemplate(title, "pictures/" + q.id + "_title", 1400, 170, error))
                 return false;
@@ -288,7 +309,8 @@ private:
                 if (!Picture(q.answers[i], sprite, w, h, error) ||
                     !WriteTemplate(q.id + "_" + kLetters[i] + "_xuanxiang", sprite, w, h, error))
                     return false;
-                if (q.mode != "3" && !WriteTemplate(q.id + "_" + kLetters[i], "pictures/card", 460, 260, error))
+                if (q.mode != "3" &&
+                    !WriteTemplate(q.id + "_" + kLetters[i], "pictures/card", 460, 260, error))
                     return false;
             }
             XmlSetWriter::Item item;
@@ -304,9 +326,12 @@ private:
             set.items.push_back(std::move(item));
         }
         std::string about =
-            "Quiz questions made from the country facts of the demo content: names and continents from Unicode "
-            "CLDR (unicode-cldr-core, Unicode licence), capitals and flags from kgeography-data (GPL-2+, KDE), "
-            "and places on kgeography-data's colour-coded world map (world.png). Texts drawn with WenQuanYi Micro Hei (fonts-wqy-microhei) and "
+            "Quiz questions made from the country facts of the demo content: names and continents from "
+            "Unicode "
+            "CLDR (unicode-cldr-core, Unicode licence), capitals and flags from kgeography-data (GPL-2+, "
+            "KDE), "
+            "and places on kgeography-data's colour-coded world map (world.png). Texts drawn with WenQuanYi "
+            "Micro Hei (fonts-wqy-microhei) and "
             "rendered by rsvg-convert (librsvg2-bin). " +
             std::to_string(m_questions.size()) + " questions, answers placed with the seed " +
             std::to_string(ExerciseContent::kSeed) + ".\n";
@@ -319,24 +344,31 @@ private:
         auto button = [](const char* name, ojson position, ojson size, bool markers) {
             ojson children = ojson::array();
             for (const char* part : {"WrongBG", "RightBG"})
-                children.push_back({{"name", part},
-                                    {"active", false},
-                                    {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}},
-                                    {"components", ojson::array({{{"type", "Image"},
-                                                                  {"sprite", part[0] == 'W' ? "layouts/wrong" : "layouts/right"},
-                                                                  {"raycastTarget", false}}})}});
-            children.push_back({{"name", "xuanxiang"},
-                                {"rect", {{"size", size}}},
-                                {"components", ojson::array({{{"type", "Image"}, {"raycastTarget", false}}})}});
+                children.push_back(
+                    {{"name", part},
+                     {"active", false},
+                     {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}},
+                     {"components",
+                      ojson::array({{{"type", "Image"},
+                                     {"sprite", part[0] == 'W' ? "layouts/wrong" : "layouts/right"},
+                                     {"raycastTarget", false}}})}});
+            children.push_back(
+                {{"name", "xuanxiang"},
+                 {"rect", {{"size", size}}},
+                 {"components", ojson::array({{{"type", "Image"}, {"raycastTarget", false}}})}});
             children.push_back({{"name", "RightIcon"},
                                 {"active", false},
                                 {"rect", {{"anchorMin", {1, 1}}, {"anchorMax", {1, 1}}, {"size", {64, 64}}}},
-                                {"components", ojson::array({{{"type", "Image"}, {"sprite", "ui/checkbox-ticked"}, {"raycastTarget", false}}})}});
+                                {"components", ojson::array({{{"type", "Image"},
+                                                              {"sprite", "ui/checkbox-ticked"},
+                                                              {"raycastTarget", false}}})}});
             (void)markers;
-            return ojson{{"name", name},
-                         {"rect", {{"anchoredPosition", position}, {"size", size}}},
-                         {"components", ojson::array({{{"type", "Image"}}, {{"type", "Button"}}, {{"type", "AnswerButton"}}})},
-                         {"children", children}};
+            return ojson{
+                {"name", name},
+                {"rect", {{"anchoredPosition", position}, {"size", size}}},
+                {"components",
+                 ojson::array({{{"type", "Image"}}, {{"type", "Button"}}, {{"type", "AnswerButton"}}})},
+                {"children", children}};
         };
         auto layout = [&](const std::string& name, const char* type, bool map) {
             ojson children = ojson::array();
@@ -346,36 +378,45 @@ private:
                     markers.push_back(
                         {{"name", m},
                          {"rect", {{"anchorMin", {0, 1}}, {"anchorMax", {0, 1}}, {"size", {56, 56}}}},
-                         {"components", ojson::array({{{"type", "Image"}, {"color", "#E53935"}, {"raycastTarget", false}}})},
+                         {"components",
+                          ojson::array(
+                              {{{"type", "Image"}, {"color", "#E53935"}, {"raycastTarget", false}}})},
                          {"children",
-                          ojson::array({{{"name", "Letter"},
-                                         {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}},
-                                         {"components", ojson::array({{{"type", "Text"},
-                                                                       {"text", std::string(1, m[6])},
-                                                                       {"fontSize", 36},
-                                                                       {"alignment", "MiddleCenter"},
-                                                                       {"color", "#FFFFFF"},
-                                                                       {"raycastTarget", false}}})}}})}});
-                children.push_back({{"name", "BG"},
-                                    {"rect", {{"anchoredPosition", {-150, 40}}, {"size", {1086, 502}}}},
-                                    {"components", ojson::array({{{"type", "Image"}, {"raycastTarget", false}}})},
-                                    {"children", markers}});
+                          ojson::array(
+                              {{{"name", "Letter"},
+                                {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}},
+                                {"components", ojson::array({{{"type", "Text"},
+                                                              {"text", std::string(1, m[6])},
+                                                              {"fontSize", 36},
+                                                              {"alignment", "MiddleCenter"},
+                                                              {"color", "#FFFFFF"},
+                                                              {"raycastTarget", false}}})}}})}});
+                children.push_back(
+                    {{"name", "BG"},
+                     {"rect", {{"anchoredPosition", {-150, 40}}, {"size", {1086, 502}}}},
+                     {"components", ojson::array({{{"type", "Image"}, {"raycastTarget", false}}})},
+                     {"children", markers}});
                 const float x = 560;
                 const float ys[] = {240, 80, -80, -240};
                 for (int i = 0; i < 4; ++i)
-                    children.push_back(button(i == 0 ? "A" : i == 1 ? "B" : i == 2 ? "C" : "D", {x, ys[i]}, {150, 150}, true));
+                    children.push_back(button(i == 0   ? "A"
+                                              : i == 1 ? "B"
+                                              : i == 2 ? "C"
+                                                       : "D",
+                                              {x, ys[i]}, {150, 150}, true));
             } else {
                 const float xs[] = {-250, 250, -250, 250}, ys[] = {130, 130, -170, -170};
                 const char* names[] = {"A", "B", "C", "D"};
                 for (int i = 0; i < 4; ++i)
                     children.push_back(button(names[i], {xs[i], ys[i]}, {460, 260}, false));
             }
-            ojson doc = {{"template", name},
-                         {"objects",
-                          ojson::array({{{"name", name},
-                                         {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}},
-                                         {"components", ojson::array({{{"type", type}}})},
-                                         {"children", children}}})}};
+            ojson doc = {
+                {"template", name},
+                {"objects",
+                 ojson::array({{{"name", name},
+                                {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}},
+                                {"components", ojson::array({{{"type", type}}})},
+                                {"children", children}}})}};
             return Put(m_root / "exercises-scene" / "layouts" / (name + ".json"), doc.dump(1) + "\n", error);
         };
         // The state backgrounds: red behind a wrong answer, green behind the right one.
@@ -385,7 +426,8 @@ private:
             !SvgPicture::Render(m_o.rsvg, SvgPicture::Card(460, 260, "#A5D6A7", "", "", 10),
                                 (folder / "right.png").string(), error))
             return false;
-        return layout("Layout1", "AnswersLayoutTemplate", false) && layout("Layout2", "AnswersLayoutTemplate", false) &&
+        return layout("Layout1", "AnswersLayoutTemplate", false) &&
+               layout("Layout2", "AnswersLayoutTemplate", false) &&
                layout("Layout3", "AnswerLayoutTempate3", true);
     }
 };

@@ -42,7 +42,8 @@ std::string SvgPicture::Card(int width, int height, const std::string& fill, con
     return svg + "</svg>\n";
 }
 
-bool SvgPicture::Render(const std::string& rsvg, const std::string& svg, const std::string& png, std::string& error) {
+bool SvgPicture::Render(const std::string& rsvg, const std::string& svg, const std::string& png,
+                        std::string& error) {
     std::error_code ec;
     fs::create_directories(fs::path(png).parent_path(), ec);
     std::string source = png + ".svg";

@@ -12,7 +12,8 @@ public:
     static std::string Card(int width, int height, const std::string& fill, const std::string& first,
                             const std::string& second, int fontSize);
     // Renders `svg` into `png` (its folder made); false with `error` when rsvg-convert fails.
-    static bool Render(const std::string& rsvg, const std::string& svg, const std::string& png, std::string& error);
+    static bool Render(const std::string& rsvg, const std::string& svg, const std::string& png,
+                       std::string& error);
     // Text made safe inside an SVG element.
     static std::string Escape(const std::string& text);
 };
