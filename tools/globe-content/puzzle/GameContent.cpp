@@ -21,6 +21,7 @@ bool GameContent::Write(const std::string& category, nlohmann::ordered_json& sce
     if (category == "exercises") {
         ExerciseContent::Options o;
         o.limit = options.questionLimit;
+        o.facts = options.facts;
         return ExerciseContent::Write(root, o, error);
     }
     return true;

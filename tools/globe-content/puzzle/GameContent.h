@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/globe-content/countries/CountryFacts.h"
+
 class GameContent {
 public:
     struct Options {
@@ -14,6 +16,8 @@ public:
         std::string espeak = "espeak-ng";
         // Most questions of the quiz; 0: all it makes.
         int questionLimit = 0;
+        // The quiz's countries.
+        CountryFacts::Sources facts;
     };
 
     // The bundles a category has beyond the usual ones ("pintu-voice"; "exercises-voice" and

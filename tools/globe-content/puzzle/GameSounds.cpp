@@ -1,22 +1,12 @@
+#include "tools/globe-content/puzzle/GameFile.h"
 #include "tools/globe-content/puzzle/GameSounds.h"
 
-#include <fstream>
 
 #include "platform/audio/AudioTestClips.h"
 #include "platform/core/WholeFile.h"
 #include "tools/globe-content/CalmTune.h"
 
 namespace fs = std::filesystem;
-
-static bool Put(const fs::path& path, const std::string& bytes, std::string& error) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (out) return true;
-    error = path.string() + ": cannot be written";
-    return false;
-}
 
 bool GameSounds::Write(const fs::path& folder, const std::string& soundTheme,
                        const std::vector<std::pair<std::string, std::string>>& effects, std::string& error) {
@@ -25,7 +15,7 @@ bool GameSounds::Write(const fs::path& folder, const std::string& soundTheme,
     const double paces[kTracks] = {1.0, 0.89, 1.12, 0.8};
     for (int i = 0; i < kTracks; ++i) {
         auto samples = CalmTune::Render(int(CalmTune::kSampleRate / paces[i]));
-        if (!Put(folder / ("bgm" + std::to_string(i + 1) + ".wav"),
+        if (!PutGameFile(folder / ("bgm" + std::to_string(i + 1) + ".wav"),
                  audio_test::Wav16(1, CalmTune::kSampleRate, samples), error))
             return false;
     }
@@ -36,7 +26,7 @@ bool GameSounds::Write(const fs::path& folder, const std::string& soundTheme,
             error = source.string() + ": cannot be read (install sound-theme-freedesktop)";
             return false;
         }
-        if (!Put(folder / (clip + ".ogg"), bytes, error)) return false;
+        if (!PutGameFile(folder / (clip + ".ogg"), bytes, error)) return false;
     }
     return true;
 }

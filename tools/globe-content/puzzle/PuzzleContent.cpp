@@ -1,9 +1,9 @@
+#include "tools/globe-content/puzzle/GameFile.h"
 #include "tools/globe-content/puzzle/PuzzleContent.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 
 #include "platform/core/AsciiCase.h"
@@ -40,16 +40,6 @@ constexpr Puzzle kPuzzles[] = {
     {"china", "China", "china.kgm", 1.0f, 60},
     {"world", "World", "world_continents.kgm", 1.25f, 60},
 };
-
-bool Put(const fs::path& path, const std::string& bytes, std::string& error) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (out) return true;
-    error = path.string() + ": cannot be written";
-    return false;
-}
 
 ojson* FindObject(ojson& objects, const std::string& path) {
     size_t slash = path.find('/');
@@ -105,9 +95,9 @@ bool PuzzleContent::Write(ojson& scene, const fs::path& root, const Options& o, 
         PuzzleCutter::Cut cut;
         if (!ReadMap(p, o, map, cut, error)) return false;
         const std::string folder = std::string("puzzle/") + p.key + "/";
-        if (!Put(bundle / (folder + "board.png"),
+        if (!PutGameFile(bundle / (folder + "board.png"),
                  RgbaPng::Encode(cut.board.width, cut.board.height, cut.board.rgba), error) ||
-            !Put(bundle / (folder + "full.png"),
+            !PutGameFile(bundle / (folder + "full.png"),
                  RgbaPng::Encode(cut.full.width, cut.full.height, cut.full.rgba), error))
             return false;
         const std::string mapName = std::string(p.objectName) + "Map";
@@ -129,7 +119,7 @@ bool PuzzleContent::Write(ojson& scene, const fs::path& root, const Options& o, 
             const std::string name = PieceName(piece.division->name);
             const std::string chinese = zh.Find(piece.division->name, {p.kgm});
             const int pw = piece.picture.width, ph = piece.picture.height;
-            if (!Put(bundle / (folder + name + ".png"), RgbaPng::Encode(pw, ph, piece.picture.rgba), error))
+            if (!PutGameFile(bundle / (folder + name + ".png"), RgbaPng::Encode(pw, ph, piece.picture.rgba), error))
                 return false;
             float cx = (float(piece.x) + pw / 2.0f) / kPixelsPerUnit - w / 2;
             float cy = h / 2 - (float(piece.y) + ph / 2.0f) / kPixelsPerUnit;
@@ -180,6 +170,6 @@ bool PuzzleContent::Write(ojson& scene, const fs::path& root, const Options& o, 
                 " pieces): " + names + "\n";
     }
     note += "Pieces are the map's places of at least 60 pixels; smaller ones stay on the board.\n";
-    return Put(bundle / "about.txt", note, error) &&
+    return PutGameFile(bundle / "about.txt", note, error) &&
            GameSounds::Write(voice, o.soundTheme, {{"hit", "bell"}, {"success", "complete"}}, error);
 }

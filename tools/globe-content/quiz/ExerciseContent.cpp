@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -16,6 +15,7 @@
 #include "platform/core/WholeFile.h"
 #include "tools/globe-content/XmlSetWriter.h"
 #include "tools/globe-content/countries/CountryFacts.h"
+#include "tools/globe-content/puzzle/GameFile.h"
 #include "tools/globe-content/puzzle/GameSounds.h"
 #include "tools/globe-content/puzzle/KgmMap.h"
 #include "tools/globe-content/puzzle/PuzzleCutter.h"
@@ -52,16 +52,6 @@ struct Question {
     int correct = 0;
     std::vector<std::string> positions;  // layout 3: "x,y" per letter
 };
-
-bool Put(const fs::path& path, const std::string& bytes, std::string& error) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (out) return true;
-    error = path.string() + ": cannot be written";
-    return false;
-}
 
 std::string KeyOf(const std::string& text) {
     std::string key;
@@ -127,8 +117,7 @@ private:
     fs::path Prefabs() const { return m_root / ExerciseContent::kPrefabsBundle; }
 
     bool Read(std::string& error) {
-        CountryFacts::Sources sources;
-        sources.kgeographyZh = m_o.kgeographyZh;
+        CountryFacts::Sources sources = m_o.facts;
         sources.dcw.clear();  // no outlines: the quiz asks nothing of areas
         std::vector<CountryFacts::Country> facts;
         if (!CountryFacts::Read(sources, facts, error)) return false;
@@ -269,7 +258,7 @@ private:
         if (!a.flag.empty()) {
             std::string bytes;
             fs::path source = a.flag;
-            return ReadWholeFile(source.string(), bytes, error) && Put(png, bytes, error);
+            return ReadWholeFile(source.string(), bytes, error) && PutGameFile(png, bytes, error);
         }
         std::string first = a.zh, second = a.en;
         if (a.key.rfind("letter_", 0) == 0) {
@@ -283,14 +272,14 @@ private:
     static std::string ToUpperLetter(char c) { return std::string(1, char(c - 'a' + 'A')); }
 
     bool WriteTemplate(const std::string& name, const std::string& sprite, int w, int h, std::string& error) {
-        return Put(Prefabs() / (name + ".json"), Template(name, sprite, w, h).dump(1) + "\n", error);
+        return PutGameFile(Prefabs() / (name + ".json"), Template(name, sprite, w, h).dump(1) + "\n", error);
     }
 
     bool WriteQuestions(std::string& error) {
         // The shared pictures: the answer card of layouts 1 and 2 and the world map of layout 3.
         if (!SvgPicture::Render(m_o.rsvg, SvgPicture::Card(460, 260, "#FFF8E1", "", "", 10),
                                 (Prefabs() / "pictures/card.png").string(), error) ||
-            !Put(Prefabs() / "pictures/worldmap.png", RgbaPng::Encode(m_map.width, m_map.height, m_map.rgba),
+            !PutGameFile(Prefabs() / "pictures/worldmap.png", RgbaPng::Encode(m_map.width, m_map.height, m_map.rgba),
                  error) ||
             !WriteTemplate("worldmap", "pictures/worldmap", m_map.width, m_map.height, error))
             return false;
@@ -335,8 +324,8 @@ private:
             "rendered by rsvg-convert (librsvg2-bin). " +
             std::to_string(m_questions.size()) + " questions, answers placed with the seed " +
             std::to_string(ExerciseContent::kSeed) + ".\n";
-        return Put(m_root / "exercises-data/ConfigExercisesSet.xml", XmlSetWriter::Write(set), error) &&
-               Put(Prefabs() / "about.txt", about, error);
+        return PutGameFile(m_root / "exercises-data/ConfigExercisesSet.xml", XmlSetWriter::Write(set), error) &&
+               PutGameFile(Prefabs() / "about.txt", about, error);
     }
 
     // The answer layouts, object templates in the scene bundle.
@@ -417,7 +406,7 @@ private:
                                 {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}},
                                 {"components", ojson::array({{{"type", type}}})},
                                 {"children", children}}})}};
-            return Put(m_root / "exercises-scene" / "layouts" / (name + ".json"), doc.dump(1) + "\n", error);
+            return PutGameFile(m_root / "exercises-scene" / "layouts" / (name + ".json"), doc.dump(1) + "\n", error);
         };
         // The state backgrounds: red behind a wrong answer, green behind the right one.
         fs::path folder = m_root / "exercises-scene" / "layouts";

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/globe-content/countries/CountryFacts.h"
+
 class ExerciseContent {
 public:
     static constexpr const char* kVoiceBundle = "exercises-voice";
@@ -21,11 +23,11 @@ public:
 
     struct Options {
         std::string kgeography = "/usr/share/kgeography";
-        std::string kgeographyZh = "/usr/share/locale/zh_CN/LC_MESSAGES/kgeography.mo";
         std::string soundTheme = "/usr/share/sounds/freedesktop/stereo";
         std::string rsvg = "rsvg-convert";
         // Most questions; 0: every one the data gives.
         int limit = 0;
+        CountryFacts::Sources facts;
     };
 
     static bool Write(const std::filesystem::path& root, const Options& options, std::string& error);
