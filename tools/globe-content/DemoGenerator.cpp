@@ -341,8 +341,8 @@ private:
         const std::vector<Fields> narrated(items.begin(), items.begin() + Limit(items.size()));
 
         ojson scene = c.scene.is_null() ? d.scene : c.scene;
-        if (!GameContent::Write(c.key, scene, root, {o.voices, o.espeak, o.itemLimit, FactsSources()}, m_clips,
-                                error))
+        if (!GameContent::Write(c.key, scene, root, {o.voices, o.espeak, o.itemLimit, FactsSources()},
+                                m_clips, error))
             return false;
         if (!DemoDataReader::FillDocument(scene, {{"scene", c.sceneName}, {"key", c.key}, {"title", c.title}},
                                           error))

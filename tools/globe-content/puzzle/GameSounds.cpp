@@ -1,6 +1,5 @@
-#include "tools/globe-content/puzzle/GameFile.h"
 #include "tools/globe-content/puzzle/GameSounds.h"
-
+#include "tools/globe-content/puzzle/GameFile.h"
 
 #include "platform/audio/AudioTestClips.h"
 #include "platform/core/WholeFile.h"
@@ -16,7 +15,7 @@ bool GameSounds::Write(const fs::path& folder, const std::string& soundTheme,
     for (int i = 0; i < kTracks; ++i) {
         auto samples = CalmTune::Render(int(CalmTune::kSampleRate / paces[i]));
         if (!PutGameFile(folder / ("bgm" + std::to_string(i + 1) + ".wav"),
-                 audio_test::Wav16(1, CalmTune::kSampleRate, samples), error))
+                         audio_test::Wav16(1, CalmTune::kSampleRate, samples), error))
             return false;
     }
     for (const auto& [clip, sound] : effects) {

@@ -1,5 +1,5 @@
-#include "tools/globe-content/puzzle/GameFile.h"
 #include "tools/globe-content/puzzle/PuzzleContent.h"
+#include "tools/globe-content/puzzle/GameFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,9 +96,9 @@ bool PuzzleContent::Write(ojson& scene, const fs::path& root, const Options& o, 
         if (!ReadMap(p, o, map, cut, error)) return false;
         const std::string folder = std::string("puzzle/") + p.key + "/";
         if (!PutGameFile(bundle / (folder + "board.png"),
-                 RgbaPng::Encode(cut.board.width, cut.board.height, cut.board.rgba), error) ||
+                         RgbaPng::Encode(cut.board.width, cut.board.height, cut.board.rgba), error) ||
             !PutGameFile(bundle / (folder + "full.png"),
-                 RgbaPng::Encode(cut.full.width, cut.full.height, cut.full.rgba), error))
+                         RgbaPng::Encode(cut.full.width, cut.full.height, cut.full.rgba), error))
             return false;
         const std::string mapName = std::string(p.objectName) + "Map";
         ojson* mapObject = FindObject(objects, mapName);
@@ -119,7 +119,8 @@ bool PuzzleContent::Write(ojson& scene, const fs::path& root, const Options& o, 
             const std::string name = PieceName(piece.division->name);
             const std::string chinese = zh.Find(piece.division->name, {p.kgm});
             const int pw = piece.picture.width, ph = piece.picture.height;
-            if (!PutGameFile(bundle / (folder + name + ".png"), RgbaPng::Encode(pw, ph, piece.picture.rgba), error))
+            if (!PutGameFile(bundle / (folder + name + ".png"), RgbaPng::Encode(pw, ph, piece.picture.rgba),
+                             error))
                 return false;
             float cx = (float(piece.x) + pw / 2.0f) / kPixelsPerUnit - w / 2;
             float cy = h / 2 - (float(piece.y) + ph / 2.0f) / kPixelsPerUnit;

@@ -279,8 +279,8 @@ private:
         // The shared pictures: the answer card of layouts 1 and 2 and the world map of layout 3.
         if (!SvgPicture::Render(m_o.rsvg, SvgPicture::Card(460, 260, "#FFF8E1", "", "", 10),
                                 (Prefabs() / "pictures/card.png").string(), error) ||
-            !PutGameFile(Prefabs() / "pictures/worldmap.png", RgbaPng::Encode(m_map.width, m_map.height, m_map.rgba),
-                 error) ||
+            !PutGameFile(Prefabs() / "pictures/worldmap.png",
+                         RgbaPng::Encode(m_map.width, m_map.height, m_map.rgba), error) ||
             !WriteTemplate("worldmap", "pictures/worldmap", m_map.width, m_map.height, error))
             return false;
         XmlSetWriter::Set set{"ExercisesSet", "Exercises", "Exercise", {}, {}};
@@ -324,7 +324,8 @@ private:
             "rendered by rsvg-convert (librsvg2-bin). " +
             std::to_string(m_questions.size()) + " questions, answers placed with the seed " +
             std::to_string(ExerciseContent::kSeed) + ".\n";
-        return PutGameFile(m_root / "exercises-data/ConfigExercisesSet.xml", XmlSetWriter::Write(set), error) &&
+        return PutGameFile(m_root / "exercises-data/ConfigExercisesSet.xml", XmlSetWriter::Write(set),
+                           error) &&
                PutGameFile(Prefabs() / "about.txt", about, error);
     }
 
@@ -406,7 +407,8 @@ private:
                                 {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}}},
                                 {"components", ojson::array({{{"type", type}}})},
                                 {"children", children}}})}};
-            return PutGameFile(m_root / "exercises-scene" / "layouts" / (name + ".json"), doc.dump(1) + "\n", error);
+            return PutGameFile(m_root / "exercises-scene" / "layouts" / (name + ".json"), doc.dump(1) + "\n",
+                               error);
         };
         // The state backgrounds: red behind a wrong answer, green behind the right one.
         fs::path folder = m_root / "exercises-scene" / "layouts";
