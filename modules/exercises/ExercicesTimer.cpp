@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "modules/exercises/DigitTexts.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -11,15 +12,10 @@
 
 GLOBE_REGISTER(ExercicesTimer, [](auto&) {});
 
-static Text* DigitText(Transform* t, const char* name) {
-    Transform* child = t->Find(name);
-    return child ? child->gameObject()->GetComponent<Text>() : nullptr;
-}
-
 void ExercicesTimer::Awake() {
-    pos1 = DigitText(transform(), "Pos1");
-    pos2 = DigitText(transform(), "Pos2");
-    pos3 = DigitText(transform(), "Pos3");
+    pos1 = ChildText(transform(), "Pos1");
+    pos2 = ChildText(transform(), "Pos2");
+    pos3 = ChildText(transform(), "Pos3");
 }
 
 double ExercicesTimer::Elapsed() const {
@@ -54,8 +50,5 @@ std::string ExercicesTimer::GetTime() const {
 
 void ExercicesTimer::Update() {
     if (!isRunning) return;
-    std::string time = GetTime();
-    Text* digits[] = {pos1.Get(), pos2.Get(), pos3.Get()};
-    for (int i = 0; i < 3; ++i)
-        if (digits[i]) digits[i]->text = time.substr(static_cast<size_t>(i), 1);
+    ShowDigits(pos1.Get(), pos2.Get(), pos3.Get(), GetTime());
 }
