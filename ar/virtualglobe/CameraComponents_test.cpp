@@ -107,6 +107,23 @@ TEST_F(FreeCameraTest, DraggingPansAgainstTheFingerWithinTheLimits) {
     EXPECT_EQ(free->x, 0);
 }
 
+TEST_F(FreeCameraTest, TheWheelZoomsWithinTheLimitsButNotOverTheUi) {
+    InputDevice::Get().SetMousePosition(Aside());
+    InputDevice::Get().Scroll({0, 2});
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(free->size, 3) << "two notches of zoomSpeed 0.5";
+    EXPECT_FLOAT_EQ(free->targetCamera->orthographicSize, 3);
+    InputDevice::Get().Scroll({0, 40});
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(free->size, free->sizeMin);
+    AddUiPanel();
+    InputDevice::Get().SetMousePosition(Centre());
+    StepFrames(1);
+    InputDevice::Get().Scroll({0, -4});
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(free->size, free->sizeMin) << "the wheel over a list scrolls the list";
+}
+
 TEST_F(FreeCameraTest, APressThatStartsOnTheUiDoesNotPanUntilItIsReleased) {
     AddUiPanel();
     Vector2 at = Centre();

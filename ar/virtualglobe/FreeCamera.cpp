@@ -64,6 +64,11 @@ void FreeCamera::Update() {
         fDistance = std::clamp(size + (previous - current) * zoomSpeed * 0.05f, sizeMin, sizeMax);
         size = size + (fDistance - size) * 0.25f;
     }
+    // On the desktop the wheel zooms as a pinch does (a notch up brings the map closer), unless it
+    // scrolls a list under the pointer.
+    float wheel = Input::mouseScrollDelta().y;
+    if (wheel != 0 && !EventSystem::current()->IsPointerOverGameObject(-1))
+        size = std::clamp(size - wheel * zoomSpeed, sizeMin, sizeMax);
     if (targetCamera) targetCamera->orthographicSize = size;
     // A finger counts as the primary button, as the mouse it stands in for.
     bool pressed = Input::GetMouseButton(0) || touches > 0;

@@ -1,5 +1,6 @@
 #pragma once
-// A flat, orthographic camera panned by dragging and zoomed by pinching, within limits. A press that
+// A flat, orthographic camera panned by dragging and zoomed by pinching (or the mouse wheel), within
+// limits. A press that
 // starts on the UI (a button, a list of pieces) does not move the camera until it ends.
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Ref.h"

@@ -59,10 +59,9 @@ void PressAt(Vector2 at, float seconds, const StepFrameFn& step) {
     step();  // the lifted finger's Ended phase clears
 }
 
-void Drag(Vector2 from, Vector2 to, float seconds, const StepFrameFn& step) {
+// The moving part of a drag whose finger is down at `from`.
+static void MoveAndLift(Vector2 from, Vector2 to, float seconds, const StepFrameFn& step) {
     int frames = FramesFor(seconds);
-    Down(from);
-    step();
     for (int i = 1; i <= frames; ++i) {
         Move(Vector2::LerpUnclamped(from, to, static_cast<float>(i) / frames));
         step();
@@ -70,6 +69,24 @@ void Drag(Vector2 from, Vector2 to, float seconds, const StepFrameFn& step) {
     Up(to);
     step();
     step();
+}
+
+void Drag(Vector2 from, Vector2 to, float seconds, const StepFrameFn& step) {
+    Down(from);
+    step();
+    MoveAndLift(from, to, seconds, step);
+}
+
+std::string DragFrom(GameObject* target, Vector2 to, float hold, float seconds, const StepFrameFn& step) {
+    Vector2 at = EventSystem::ScreenCenterOf(target);
+    std::string covered = CoveredAt(target, at);
+    if (!covered.empty()) return covered;
+    Down(at);
+    step();
+    if (hold > 0)
+        for (int i = 0; i < FramesFor(hold); ++i) step();
+    MoveAndLift(at, to, seconds, step);
+    return "";
 }
 
 void Pinch(Vector2 centre, float fromDistance, float toDistance, float seconds, const StepFrameFn& step) {

@@ -23,6 +23,9 @@ void TapAt(Vector2 at, const StepFrameFn& step);
 void PressAt(Vector2 at, float seconds, const StepFrameFn& step);
 // A press, a move over `seconds` (one step per frame) and a release.
 void Drag(Vector2 from, Vector2 to, float seconds, const StepFrameFn& step);
+// A press at the object's screen centre held still for `hold` seconds, then a drag to `to` over
+// `seconds` and a release; answers like Tap.
+std::string DragFrom(GameObject* target, Vector2 to, float hold, float seconds, const StepFrameFn& step);
 // Fingers 0 and 1 on a horizontal line through `centre`, `fromDistance` pixels apart, moving
 // symmetrically to `toDistance` over `seconds` (one step per frame), then lifted together.
 void Pinch(Vector2 centre, float fromDistance, float toDistance, float seconds, const StepFrameFn& step);

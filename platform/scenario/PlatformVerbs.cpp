@@ -88,6 +88,22 @@ static std::string DragStep(ScenarioRunner& r, const std::vector<std::string>& a
     return "";
 }
 
+// A finger rests this long on the object before it moves, as one does to pick something up.
+static constexpr float kDragFromHold = 0.15f;
+
+static std::string DragFromStep(ScenarioRunner& r, const std::vector<std::string>& a) {
+    double v[3];
+    for (int i = 0; i < 3; ++i)
+        if (!ScenarioRunner::ParseNumber(a[size_t(i) + 1], v[i]))
+            return "expected a number, got '" + a[size_t(i) + 1] + "'";
+    if (v[2] < 0) return "expected a number of seconds, got '" + a[3] + "'";
+    GameObject* go = FindScenarioObject(a[0], true);
+    if (!go) return "no active object '" + a[0] + "'";
+    std::string why = DragFrom(go, {static_cast<float>(v[0]), static_cast<float>(v[1])}, kDragFromHold,
+                               static_cast<float>(v[2]), [&r] { r.Frames(1); });
+    return why.empty() ? "" : "'" + a[0] + "' is " + why;
+}
+
 static std::string TimeScale(ScenarioRunner&, const std::vector<std::string>& a) {
     double factor;
     if (!ScenarioRunner::ParseNumber(a[0], factor) || factor < 0)
@@ -201,6 +217,17 @@ static std::string ExpectLines(ScenarioRunner&, const std::vector<std::string>& 
            ", not " + a[1];
 }
 
+static std::string ExpectCount(ScenarioRunner&, const std::vector<std::string>& a) {
+    int expected;
+    if (!ParseCount(a[1], expected)) return "expected a whole number of children, got '" + a[1] + "'";
+    GameObject* go = FindScenarioObject(a[0], false);
+    if (!go) return "no object '" + a[0] + "'";
+    int count = go->transform()->childCount();
+    if (count == expected) return "";
+    return "'" + a[0] + "' has " + std::to_string(count) + (count == 1 ? " child" : " children") + ", not " +
+           a[1];
+}
+
 static std::string ExpectFile(ScenarioRunner&, const std::vector<std::string>& a) {
     fs::path folder(Application::persistentDataPath());
     fs::path full = folder / a[0];
@@ -227,6 +254,7 @@ void RegisterScenarioTypes() {
     ScenarioRunner::Register("camera", {1, 1, "camera FILE|none", CameraStep});
     ScenarioRunner::Register("longpress", {2, 2, "longpress PATH SECONDS", LongPressStep});
     ScenarioRunner::Register("drag", {5, 5, "drag X1 Y1 X2 Y2 SECONDS", DragStep});
+    ScenarioRunner::Register("drag-from", {4, 4, "drag-from PATH X Y SECONDS", DragFromStep});
     ScenarioRunner::Register("timescale", {1, 1, "timescale FACTOR", TimeScale});
     ScenarioRunner::Register("instantiate", {1, 2, "instantiate TEMPLATE [PARENT_PATH]", InstantiateStep});
     ScenarioRunner::Register("key", {1, 1, "key NAME", Key});
@@ -237,6 +265,7 @@ void RegisterScenarioTypes() {
     ScenarioRunner::Register("expect text", {2, 2, "expect text PATH \"TEXT\"", ExpectText});
     ScenarioRunner::Register("expect lines", {2, 2, "expect lines PATH N", ExpectLines});
     ScenarioRunner::Register("expect file", {1, 1, "expect file RELATIVE_PATH", ExpectFile});
+    ScenarioRunner::Register("expect count", {2, 2, "expect count PATH N", ExpectCount});
     ScenarioRunner::Register("log", {0, 0, "log", Log});
     ScenarioRunner::Register("scroll", {2, 2, "scroll PATH DY", ScrollStep});
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventHandlers.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/ScrollRect.h"
@@ -106,6 +107,30 @@ TEST_F(CoreVerbsTest, ExpectationsReadTheLiveScene) {
               "t.txt:1: step `expect active Panel` failed: 'Panel' is inactive");
     EXPECT_EQ(Run("expect text Label \"hello\"\n"),
               "t.txt:1: step `expect text Label \"hello\"` failed: the text is \"你好 globe\"");
+}
+
+TEST_F(CoreVerbsTest, DragFromRestsOnTheObjectThenDragsToThePixel) {
+    auto* recorder = button->AddComponent<DragRecorder>();
+    Vector2 centre = EventSystem::ScreenCenterOf(button);
+    EXPECT_EQ(Run("drag-from Play 100 50 0.2\n"), "");
+    ASSERT_EQ(recorder->begun.size(), 1u);
+    EXPECT_FLOAT_EQ(recorder->begun[0].x, centre.x) << "the press is at the object's centre";
+    ASSERT_EQ(recorder->ended.size(), 1u);
+    EXPECT_FLOAT_EQ(recorder->ended[0].x, 100);
+    EXPECT_FLOAT_EQ(recorder->ended[0].y, 50);
+    cover->SetActive(true);
+    EXPECT_EQ(Run("drag-from Play 100 50 0.2\n"),
+              "t.txt:1: step `drag-from Play 100 50 0.2` failed: 'Play' is covered by 'Canvas/Cover'");
+    EXPECT_EQ(Run("drag-from Play 100 far 0.2\n"),
+              "t.txt:1: step `drag-from Play 100 far 0.2` failed: expected a number, got 'far'");
+}
+
+TEST_F(CoreVerbsTest, ExpectCountCountsTheChildrenActiveOrNot) {
+    EXPECT_EQ(Run("expect count Canvas 4\nexpect count Play 0\n"), "");
+    EXPECT_EQ(Run("expect count Canvas 3\n"),
+              "t.txt:1: step `expect count Canvas 3` failed: 'Canvas' has 4 children, not 3");
+    EXPECT_EQ(Run("expect count Nothing 1\n"),
+              "t.txt:1: step `expect count Nothing 1` failed: no object 'Nothing'");
 }
 
 TEST_F(CoreVerbsTest, ScrollMovesAListByScreenPixelsClampedToItsEnds) {

@@ -21,6 +21,7 @@
 #include "tools/globe-content/XmlSetWriter.h"
 #include "tools/globe-content/ZoneTableReader.h"
 #include "tools/globe-content/countries/CountryRow.h"
+#include "tools/globe-content/puzzle/GameContent.h"
 
 namespace fs = std::filesystem;
 using ojson = nlohmann::ordered_json;
@@ -76,6 +77,7 @@ constexpr const char* kSharedBundles[] = {"common", "common-zimu", "fonts"};
 std::vector<std::string> CategoryBundles(const std::string& key, const DemoDataReader::Data& data) {
     std::vector<std::string> out = {key + "-scene", key + "-data", key + "-models"};
     for (const auto& voice : data.voices) out.push_back(key + "-voice-" + voice.language);
+    for (std::string& extra : GameContent::ExtraBundles(key)) out.push_back(std::move(extra));
     return out;
 }
 
@@ -252,14 +254,21 @@ private:
         return true;
     }
 
-    // The countries module's rows from the facts of the same countries, in the same order.
-    bool MakeStateRows(std::string& error) {
+    // Where the facts of the countries kept come from: the country list and zone tables of the
+    // options.
+    CountryFacts::Sources FactsSources() const {
         CountryFacts::Sources sources = o.countryFacts;
         sources.isoCodesJson = o.isoCodesJson;
         sources.isoCodesZh = o.isoCodesZh;
         sources.zone1970 = o.zone1970;
         if (!o.zoneTab.empty()) sources.zoneTab = o.zoneTab;
         for (const Country& c : m_countries) sources.only.push_back(c.alpha2);
+        return sources;
+    }
+
+    // The countries module's rows from the facts of the same countries, in the same order.
+    bool MakeStateRows(std::string& error) {
+        CountryFacts::Sources sources = FactsSources();
         std::vector<CountryFacts::Country> facts, ordered;
         if (!CountryFacts::Read(sources, facts, error)) return false;
         for (const Country& c : m_countries)
@@ -321,6 +330,9 @@ private:
         const std::vector<Fields> narrated(items.begin(), items.begin() + Limit(items.size()));
 
         ojson scene = c.scene.is_null() ? d.scene : c.scene;
+        if (!GameContent::Write(c.key, scene, root, {o.voices, o.espeak, o.itemLimit, FactsSources()},
+                                m_clips, error))
+            return false;
         if (!DemoDataReader::FillDocument(scene, {{"scene", c.sceneName}, {"key", c.key}, {"title", c.title}},
                                           error))
             return Fail("demo-data/" + (c.scene.is_null() ? std::string("scene.json") : c.scenePath), error);

@@ -1,4 +1,5 @@
 #include "tools/globe-content/DemoGenerator.h"
+#include "tools/globe-content/puzzle/GameContent.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,9 @@ TEST_F(DemoGeneratorTest, SubsetPacksAndItsSetsParse) {
     EXPECT_EQ(list["categories"][0]["category"], "aerospace");
     EXPECT_EQ(list["categories"][22]["category"], "obor");
     for (const auto& category : list["categories"]) {
-        ASSERT_EQ(category["items"].size(), 9u) << category.dump();
+        // The usual nine, and the learning games' own voice and picture bundles.
+        size_t extra = GameContent::ExtraBundles(category["category"].get<std::string>()).size();
+        ASSERT_EQ(category["items"].size(), 9u + extra) << category.dump();
         for (const auto& item : category["items"]) {
             EXPECT_GT(item["size"].get<uint64_t>(), 0u) << item.dump();
             EXPECT_TRUE(fs::exists(platform / item["name"].get<std::string>())) << item.dump();
@@ -239,7 +242,7 @@ TEST_F(DemoGeneratorTest, SubsetPacksAndItsSetsParse) {
     auto items = ItemSet::LoadFromText(pintu->LoadAsset<TextAsset>("ConfigPinTuSet")->text, &error);
     ASSERT_TRUE(items) << error;
     ASSERT_FALSE(items->Items.empty());
-    EXPECT_EQ(items->Items[0].AssetName, "asia");
+    EXPECT_EQ(items->Items[0].AssetName, "china");
     EXPECT_EQ(items->CardListBundleName, "pintu-models");
 
     // A stand-in model instantiates as a coloured primitive named for its item.
@@ -379,7 +382,9 @@ TEST_F(DemoGeneratorTest, RealDebianDataWithNarration) {
     EXPECT_EQ(byKey["australia"].second, "大洋洲");
 
     if (!espeak) GTEST_SKIP() << "espeak-ng is not installed; no narration to check";
-    EXPECT_EQ(generator.clips(), 23 * 3);
+    // One clip a voice for each category with items (the quiz has none), and the map puzzle's
+    // pieces: China's 32 provinces and regions and the 7 continents.
+    EXPECT_EQ(generator.clips(), 22 * 3 + 32 + 7);
     for (const char* clip :
          {"state-voice-cn/china.wav", "state-voice-en/china.wav", "dinosaur-voice-ps/tyrannosaurus.wav"}) {
         auto bytes = ReadFile(Dir("src") / clip);

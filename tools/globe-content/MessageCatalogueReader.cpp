@@ -3,7 +3,8 @@
 #include <cstdint>
 
 bool MessageCatalogueReader::Parse(std::string_view bytes, const std::string& label,
-                                   std::map<std::string, std::string>& out, std::string& error) {
+                                   std::map<std::string, std::string>& out, std::string& error,
+                                   bool keepContexts) {
     auto u32 = [&](size_t at, bool big, uint32_t& v) {
         if (at > bytes.size() || bytes.size() - at < 4) return false;
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
@@ -44,7 +45,7 @@ bool MessageCatalogueReader::Parse(std::string_view bytes, const std::string& la
             error = label + ": entry " + std::to_string(i) + " points outside the file";
             return false;
         }
-        if (size_t ctx = id.find('\x04'); ctx != std::string::npos) id.erase(0, ctx + 1);
+        if (size_t ctx = id.find('\x04'); ctx != std::string::npos && !keepContexts) id.erase(0, ctx + 1);
         if (size_t plural = id.find('\0'); plural != std::string::npos) id.resize(plural);
         if (size_t plural = translation.find('\0'); plural != std::string::npos) translation.resize(plural);
         if (id.empty() || translation.empty()) continue;
