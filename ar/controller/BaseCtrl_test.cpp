@@ -2,20 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "content/LogMode.h"
 #include "content/ServedContentTree.h"
-#include "content/bundles/AssetBundleLoadManifestOperation.h"
 #include "content/bundles/AssetBundleManager.h"
 #include "framework/AudioController.h"
 #include "framework/ButtonController.h"
 #include "kit/navigation/MainNavigation.h"
 #include "kit/panels/PanelTestObjects.h"
-#include "platform/audio/AudioTestClips.h"
-#include "platform/bundle/BundleWriter.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -27,12 +25,6 @@ using AssetBundles::AssetBundleManager;
 namespace {
 
 const std::string kModule = "dinosaur";
-
-// A mono WAV of `seconds`, as the content tool packs narration.
-std::string Narration(double seconds) {
-    const int rate = 8000;
-    return audio_test::Wav16(1, rate, std::vector<int16_t>(static_cast<size_t>(seconds * rate), 1200));
-}
 
 }  // namespace
 
@@ -46,19 +38,10 @@ protected:
         AssetBundleManager::set_logMode(AssetBundles::LogMode::JustErrors);
         std::vector<ServedBundle> bundles;
         for (const char* language : {"cn", "en", "ps"}) {
-            BundleWriter writer(kModule + "-voice-" + language);
-            writer.AddAsset("trex.wav", BundleAssetKind::Audio, Narration(2.0));
-            std::string error;
-            ASSERT_TRUE(writer.Write(platformDir + "/" + writer.bundleName(), error)) << error;
-            bundles.push_back({writer.bundleName(), {}});
+            WriteVoiceBundle(kModule + "-voice-" + language, {{"trex", 2.0}});
+            bundles.push_back({kModule + "-voice-" + language, {}});
         }
-        WriteManifest(bundles);
-        AssetBundleManager::SetSourceAssetBundleURL(Base());
-        auto operation = AssetBundleManager::Initialize();
-        ASSERT_TRUE(RunUntil([&] { return operation->IsDone(); }));
-        for (const auto& bundle : bundles) AssetBundleManager::LoadAssetBundle(bundle.name);
-        auto& loading = engine->Service<AssetBundles::AssetBundleManagerState>().m_InProgressOperations;
-        ASSERT_TRUE(RunUntil([&] { return loading.empty(); }));
+        ServeAndLoad(bundles, [this](const std::function<bool()>& done) { return RunUntil(done); });
 
         audio = GameObject::Create("AudioController")->AddComponent<AudioController>();
         handler = GameObject::Create("TouchCamera")->AddComponent<TouchHandler>();
@@ -84,7 +67,8 @@ protected:
     }
 
     bool Playing(const std::string& language, const std::string& clip) {
-        auto it = audio->AudiosPool.find(AudioController::BundleClipKey(kModule + "-voice-" + language, clip));
+        auto it =
+            audio->AudiosPool.find(AudioController::BundleClipKey(kModule + "-voice-" + language, clip));
         return it != audio->AudiosPool.end() && it->second && it->second->isPlaying();
     }
 

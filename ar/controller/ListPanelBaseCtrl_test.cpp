@@ -87,7 +87,8 @@ TEST_F(ListPanelBaseCtrlTest, TheListButtonOpensTheListAtItsTopWithoutTheNavigat
     ASSERT_NE(scroll, nullptr);
     // A list longer than the panel, left scrolled to its end.
     ctrl->listPanel->gameObject()->SetActive(true);
-    ctrl->listPanel->GenerateListContent(std::vector<ListPanelControl::ListContentItem>(40, {nullptr, "恐龙", {}}));
+    ctrl->listPanel->GenerateListContent(
+        std::vector<ListPanelControl::ListContentItem>(40, {nullptr, "恐龙", {}}));
     StepFrames(2);
     scroll->set_normalizedPosition({0, 0});
     StepFrames(1);
