@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <regex>
 
@@ -180,30 +181,39 @@ protected:
             },
             dir / "out.log", log);
     }
+    // Runs desktop/tours/NAME, which must pass, each of its contrast checks saying what it measured
+    // and leaving the pictures `shots`; answers the number of checks.
+    long RunTour(const std::string& name, std::initializer_list<const char*> shots) {
+        fs::path tour = resources.parent_path() / "desktop" / "tours" / name;
+        EXPECT_TRUE(fs::exists(tour)) << tour;
+        std::string log;
+        EXPECT_EQ(Run(tour, dir.path, resources, log), 0) << log;
+        EXPECT_NE(log.find(name + " passed"), std::string::npos) << log;
+        std::string steps = ReadFile(tour);
+        std::regex check(R"(\nexpect contrast 4\.5\n)"), measured(R"(contrast: \d+ texts, lowest)");
+        auto count = [](const std::string& text, const std::regex& re) {
+            return std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator());
+        };
+        EXPECT_EQ(count(log, measured), count(steps, check)) << log;
+        for (const char* shot : shots) EXPECT_TRUE(fs::exists(fs::path(dir.path) / shot)) << shot;
+        return count(steps, check);
+    }
+
     std::string globe;
     fs::path resources;
     TempDir dir;
 };
 
 TEST_F(ScreensTourTest, EveryBuiltInScreenIsLegible) {
-    fs::path tour = resources.parent_path() / "desktop" / "tours" / "screens.txt";
-    ASSERT_TRUE(fs::exists(tour)) << tour;
-    std::string log;
-    EXPECT_EQ(Run(tour, dir.path, resources, log), 0) << log;
-    EXPECT_NE(log.find("screens.txt passed"), std::string::npos) << log;
-    // Each check of the tour said what it measured.
-    std::string steps = ReadFile(tour);
-    std::regex check(R"(\nexpect contrast 4\.5\n)"), measured(R"(contrast: \d+ texts, lowest)");
-    auto count = [](const std::string& text, const std::regex& re) {
-        return std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator());
-    };
-    EXPECT_GE(count(steps, check), 20);
-    EXPECT_EQ(count(log, measured), count(steps, check)) << log;
-    for (const char* shot :
-         {"start.png", "settings.png", "gate.png", "help.png", "about.png", "play-time.png",
-          "edition-selection.png", "tracking-data.png", "download-manager.png", "dm-delete.png",
-          "dm-network.png", "dm-force-update.png", "version-new.png", "version-latest.png"})
-        EXPECT_TRUE(fs::exists(fs::path(dir.path) / shot)) << shot;
+    EXPECT_GE(RunTour("screens.txt",
+                      {"start.png", "settings.png", "gate.png", "help.png", "about.png", "play-time.png",
+                       "edition-selection.png", "tracking-data.png", "download-manager.png", "dm-delete.png",
+                       "dm-network.png", "dm-force-update.png", "version-new.png", "version-latest.png"}),
+              20);
+}
+
+TEST_F(ScreensTourTest, TheARScanMaskAndItsDialogAreLegible) {
+    EXPECT_EQ(RunTour("ar-mask.txt", {"ar-mask.png", "ar-mode-entry.png"}), 2);
 }
 
 TEST_F(ScreensTourTest, AnIllegibleTitleFailsTheCheckByName) {

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "ar/tracking/BuiltinTemplate.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/core/render/Camera.h"
-#include "platform/resources/Instantiate.h"
-#include "platform/resources/Resources.h"
-#include "platform/resources/TemplateAsset.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 
@@ -26,12 +24,10 @@ namespace {
 constexpr const char* kOneClickCanvas = "OneClickARCanvas";
 constexpr const char* kBackLabel = "返回 / Back";
 
+// The mask's companions are roots of their own, at their template's scale.
 GameObject* CreateRoot(const char* templatePath, const std::string& name) {
-    auto asset = Resources::Load<TemplateAsset>(templatePath);
-    GameObject* go = asset ? Instantiate(asset) : nullptr;
-    if (!go) return nullptr;
-    go->name = name;
-    go->transform()->set_localScale(Vector3::one());
+    GameObject* go = CreateFromTemplate(templatePath, name);
+    if (go) go->transform()->set_localScale(Vector3::one());
     return go;
 }
 

@@ -4,10 +4,12 @@
 #include "ar/ARDataManager.h"
 #include "ar/ARModuleData.h"
 #include "ar/tracking/ARModeMask.h"
+#include "ar/tracking/BuiltinTemplate.h"
 #include "ar/tracking/Subscribers.h"
 #include "ar/tracking/TrackerInitialization.h"
 #include "ar/tracking/TrackingEventHandler.h"
 #include "framework/Debuger.h"
+#include "framework/TransformExtensionsFunction.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
@@ -16,9 +18,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/render/MeshRenderer.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/resources/Instantiate.h"
 #include "platform/resources/Resources.h"
-#include "platform/resources/TemplateAsset.h"
 #include "platform/tracking/TrackingSdk.h"
 
 GLOBE_REGISTER(DynamicLoadDataset, [](auto& t) {
@@ -37,17 +37,6 @@ constexpr float kObjectTargetWidth = 142.5f;
 constexpr const char* kPhotoScenes[] = {"Dinosaur",    "PlantAndAnimalSystem", "Buildings",
                                         "SolarSystem", "WeatherSystem",        "Aerospace",
                                         "SeaAnimals"};
-
-GameObject* CreateFromTemplate(const std::string& path, const std::string& name) {
-    auto asset = Resources::Load<TemplateAsset>(path);
-    if (!asset) {
-        Debuger::LogError("DynamicLoadDataset: no template \"" + path + "\"");
-        return nullptr;
-    }
-    GameObject* go = Instantiate(asset);
-    if (go) go->name = name;
-    return go;
-}
 
 bool IsPhotoScene(const std::string& sceneName) {
     for (const char* scene : kPhotoScenes)
@@ -82,11 +71,8 @@ void DynamicLoadDataset::Start() {
         if (self) self->LoadDataSet();
     });
     if (IsPhotoScene(SceneManager::GetActiveSceneName()))
-        if (GameObject* photo = CreateFromTemplate("Prefabs/ARPhotoTaker", "ARPhotoTaker")) {
-            photo->transform()->set_localPosition(Vector3::zero());
-            photo->transform()->set_localRotation(Quaternion::identity());
-            photo->transform()->set_localScale(Vector3::one());
-        }
+        if (GameObject* photo = CreateFromTemplate("Prefabs/ARPhotoTaker", "ARPhotoTaker"))
+            TransformExtensionsFunction::LocalReset(photo->transform());
 }
 
 void DynamicLoadDataset::OnDestroy() {
@@ -205,9 +191,7 @@ void DynamicLoadDataset::PlaceContent(TrackableBehaviour* target, Transform* ear
     if (!augmentationObject) return;
     Transform* content = augmentationObject->transform();
     content->SetParent(earth, true);
-    content->set_localPosition(Vector3::zero());
-    content->set_localRotation(Quaternion::identity());
-    content->set_localScale(Vector3::one());
+    TransformExtensionsFunction::LocalReset(content);
     augmentationObject->SetActive(true);
     auto* handler = target->gameObject()->AddComponent<TrackingEventHandler>();
     handler->enableLostTracking = enableLostTracking;

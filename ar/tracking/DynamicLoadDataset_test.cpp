@@ -75,7 +75,8 @@ TEST_F(DynamicLoadDatasetTest, ABuiltInEditionPlacesTheContentOnEveryTargetOfThe
 }
 
 TEST_F(DynamicLoadDatasetTest, AScenesBuiltInPlacementIsThatOfItsFile) {
-    for (const std::string scene : {"Dinosaur", "dinosaur", "State", "SolarSystem", "seaanimals", "Weather"}) {
+    for (const std::string scene :
+         {"Dinosaur", "dinosaur", "State", "SolarSystem", "seaanimals", "Weather"}) {
         auto data = DynamicLoadDataset::GetTrackerDataBySceneName(scene);
         ASSERT_TRUE(data) << scene;
         ASSERT_EQ(data->Items.size(), 2u) << scene;
@@ -123,8 +124,8 @@ TEST_F(DynamicLoadDatasetTest, TheScenesWithPhotosGetThePhotoToolWhateverTheCase
 }
 
 TEST_F(DynamicLoadDatasetTest, ADownloadedEditionPlacesOnlyTheTargetsOfThisScene) {
-    WriteEdition("M7001AR", R"({"items": [)" + Item("State", "Earth_Front") + "," + Item("dinosaur", "Earth_Back") +
-                                "]}");
+    WriteEdition("M7001AR", R"({"items": [)" + Item("State", "Earth_Front") + "," +
+                                Item("dinosaur", "Earth_Back") + "]}");
     Open("State", "M7001AR");
     EXPECT_TRUE(loader->IsNewDataSetMode());
     EXPECT_EQ(completions, 1);
@@ -181,12 +182,15 @@ TEST_F(DynamicLoadDatasetTest, DamagedDataPreparesNothingAndTheMaskLeadsBack) {
     };
     const Row rows[] = {
         {"XML that does not parse", [&] { WriteFile(xmlPath, "<TrackingDataset"); }, "app.xml", "not XML"},
-        {"a feature file with wrong counts", [&] { change(xmlPath, "features=\"64\"", "features=\"63\""); }, "app.dat",
-         "differs from its entry"},
-        {"a dataFile in another folder", [&] { change(xmlPath, "app.dat", "../app.dat"); }, "app.xml", "dataFile"},
-        {"a short feature file", [&] { WriteFile(datPath, ReadFile(datPath).substr(0, 100)); }, "app.dat", "app.dat"},
+        {"a feature file with wrong counts", [&] { change(xmlPath, "features=\"64\"", "features=\"63\""); },
+         "app.dat", "differs from its entry"},
+        {"a dataFile in another folder", [&] { change(xmlPath, "app.dat", "../app.dat"); }, "app.xml",
+         "dataFile"},
+        {"a short feature file", [&] { WriteFile(datPath, ReadFile(datPath).substr(0, 100)); }, "app.dat",
+         "app.dat"},
         {"placement data that is not JSON",
-         [] { WriteFile(ARDataManager::GetSkuDataConfigPath("M7001AR"), "{ items"); }, "app.json", "app.json"},
+         [] { WriteFile(ARDataManager::GetSkuDataConfigPath("M7001AR"), "{ items"); }, "app.json",
+         "app.json"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -236,9 +240,9 @@ TEST_F(DynamicLoadDatasetTest, LeavingTheSceneStopsTheTrackerAndDropsItsDataset)
 TEST_F(DynamicLoadDatasetTest, CopyToTrackerDataKeepsTheScenesItemsInFileOrder) {
     ARModuleData moduleData;
     std::string error;
-    ASSERT_TRUE(ARModuleData::FromJson(R"({"items": [)" + Item("State", "B") + "," + Item("dinosaur", "X") + "," +
-                                           Item("State", "A") + "]}",
-                                       moduleData, error))
+    ASSERT_TRUE(ARModuleData::FromJson(
+        R"({"items": [)" + Item("State", "B") + "," + Item("dinosaur", "X") + "," + Item("State", "A") + "]}",
+        moduleData, error))
         << error;
     auto data = DynamicLoadDataset::CopyToTrackerData(moduleData, "State");
     ASSERT_EQ(data->Items.size(), 2u);

@@ -37,5 +37,6 @@ void OneClickAR::Start() {
 }
 
 void OneClickAR::OnDestroy() {
-    if (auto* button = GetComponent<Button>(); button && m_listener) button->onClick.RemoveListener(m_listener);
+    if (auto* button = GetComponent<Button>(); button && m_listener)
+        button->onClick.RemoveListener(m_listener);
 }

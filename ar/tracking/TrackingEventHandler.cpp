@@ -1,21 +1,21 @@
 #include "ar/tracking/TrackingEventHandler.h"
 
 #include "ar/tracking/ARShowAnimation.h"
+#include "ar/tracking/BuiltinTemplate.h"
 #include "ar/tracking/ModeSwitcher.h"
 #include "ar/tracking/Subscribers.h"
 #include "ar/virtualglobe/GlobeMaps.h"
 #include "ar/virtualglobe/LostTrackingCtrl.h"
 #include "content/config/LoadTex.h"
 #include "framework/DelayExecutor.h"
+#include "framework/TransformExtensionsFunction.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/core/physics/Collider.h"
 #include "platform/core/render/MeshRenderer.h"
-#include "platform/resources/Instantiate.h"
 #include "platform/resources/Resources.h"
-#include "platform/resources/TemplateAsset.h"
 #include "platform/tracking/TrackingSdk.h"
 #include "platform/tracking/camera/CameraFeed.h"
 
@@ -105,12 +105,8 @@ void TrackingEventHandler::Start() {
     if (poluSurface && !scanEffect) {
         Transform* surface = poluSurface->transform();
         if (surface->childCount() == 0) {
-            GameObject* effect = nullptr;
-            if (auto asset = Resources::Load<TemplateAsset>(kScanEffectTemplate))
-                effect = Instantiate(asset, surface);
-            if (effect) {
-                effect->transform()->set_localPosition(Vector3::zero());
-                effect->transform()->set_localRotation(Quaternion::identity());
+            if (GameObject* effect = CreateFromTemplate(kScanEffectTemplate, "scaneffect", surface)) {
+                TransformExtensionsFunction::LocalReset(effect->transform());
                 effect->transform()->set_localScale(Vector3::one() * 0.2f);
                 scanEffect = effect->GetComponentInChildren<LoadTex>(true);
                 if (scanEffect) scanEffect->Init();
@@ -158,9 +154,7 @@ void TrackingEventHandler::OnTrackingFound() {
     transform()->set_localScale(defaultScale);
     if (EarthObject && Root) {
         EarthObject->SetParent(Root.Get(), false);
-        EarthObject->set_localPosition(Vector3::zero());
-        EarthObject->set_localRotation(Quaternion::identity());
-        EarthObject->set_localScale(Vector3::one());
+        TransformExtensionsFunction::LocalReset(EarthObject.Get());
     }
     RunSubscribers(TrackingFoundAction());
     const std::string name = TargetName();

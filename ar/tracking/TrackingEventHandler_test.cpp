@@ -40,7 +40,9 @@ protected:
             h->OnLost.push_back([this](const std::string& n) { log.push_back("lost " + n); });
         }
     }
-    MeshRenderer* Part() { return Content()->transform()->Find("Part")->gameObject()->GetComponent<MeshRenderer>(); }
+    MeshRenderer* Part() {
+        return Content()->transform()->Find("Part")->gameObject()->GetComponent<MeshRenderer>();
+    }
     Transform* EarthOf(const std::string& target) { return Target(target)->transform()->Find("Earth"); }
     LostTrackingCtrl* Globe() { return TrackingEventHandler::VirtualGlobe().Get(); }
 

@@ -15,11 +15,11 @@
 #include "ar/tracking/DynamicLoadDataset.h"
 #include "ar/tracking/TrackingEventHandler.h"
 #include "ar/virtualglobe/LostTrackingCtrl.h"
-#include "platform/core/render/MeshRenderer.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
+#include "platform/core/render/MeshRenderer.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/resources/DocumentLoader.h"
 #include "platform/tracking/TrackingSdk.h"
@@ -71,7 +71,8 @@ protected:
     }
 
     // Opens the scene with `edition` stored, lets the SDK start and the loader run.
-    void Open(const std::string& scene, const std::string& edition = "DQY", const std::string& settings = "") {
+    void Open(const std::string& scene, const std::string& edition = "DQY",
+              const std::string& settings = "") {
         PlayerPrefs::SetString(Constants::EARTHTYPE, edition);
         if (!scenes->Has(scene)) scenes->documents[scene] = ModuleScene(scene, settings);
         std::string error;
