@@ -6,10 +6,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/bundles/ABHashManifest.h"
+#include "content/bundles/AssetBundleLoadManifestOperation.h"
+#include "content/bundles/AssetBundleManager.h"
+#include "platform/audio/AudioTestClips.h"
 #include "platform/bundle/AssetBundleManifest.h"
 #include "platform/bundle/BundleWriter.h"
 #include "platform/bundle/Hash128.h"
@@ -66,6 +71,35 @@ protected:
         writer.AddAsset(AssetBundleManifest::kAssetName, BundleAssetKind::Manifest, manifest.ToJson());
         std::string error;
         ASSERT_TRUE(writer.Write(platformDir + "/Android", error)) << error;
+    }
+
+    // A voice bundle with one mono WAV per clip name, of the given seconds, as the content tool packs
+    // narration.
+    void WriteVoiceBundle(const std::string& bundle,
+                          const std::vector<std::pair<std::string, double>>& clips) {
+        const int rate = 8000;
+        BundleWriter writer(bundle);
+        for (const auto& [name, seconds] : clips)
+            writer.AddAsset(
+                name + ".wav", BundleAssetKind::Audio,
+                audio_test::Wav16(1, rate, std::vector<int16_t>(static_cast<size_t>(seconds * rate), 1200)));
+        std::string error;
+        ASSERT_TRUE(writer.Write(platformDir + "/" + writer.bundleName(), error)) << error;
+    }
+
+    // Lists `bundles` in the platform manifest, starts the asset bundle manager on this tree and loads
+    // each bundle onto the device, as a downloaded module has them before its screen opens.
+    // `runUntil` is the fixture's RunUntil.
+    void ServeAndLoad(const std::vector<ServedBundle>& bundles,
+                      const std::function<bool(const std::function<bool()>&)>& runUntil) {
+        WriteManifest(bundles);
+        AssetBundles::AssetBundleManager::SetSourceAssetBundleURL(Base());
+        auto operation = AssetBundles::AssetBundleManager::Initialize();
+        ASSERT_TRUE(runUntil([&] { return operation->IsDone(); }));
+        for (const auto& bundle : bundles) AssetBundles::AssetBundleManager::LoadAssetBundle(bundle.name);
+        auto& loading =
+            Engine::Current().Service<AssetBundles::AssetBundleManagerState>().m_InProgressOperations;
+        ASSERT_TRUE(runUntil([&] { return loading.empty(); }));
     }
 
     LoopbackHttpServer server;

@@ -6,13 +6,16 @@ GLOBE_REGISTER(UICtrl, [](auto& t) { RegisterUICtrlFields(t); });
 
 void UICtrl::EnableUIPanel(bool) {}
 
-void UICtrl::ShowModelByName(const std::string& name) { currentTargetName = name; }
+void UICtrl::ShowModelByName(const std::string& name) {
+    currentTargetName = name;
+}
 
 std::string UICtrl::VoiceBundleName(const std::string& category) const {
     return moduleCateogry + "-voice-" + category;
 }
 
-void UICtrl::PlayAudio(const std::string& category, const std::string& clipName, std::function<void()> callback) {
+void UICtrl::PlayAudio(const std::string& category, const std::string& clipName,
+                       std::function<void()> callback) {
     if (callback)
         AudioManager::PlayAudioClipInAssetBunle(VoiceBundleName(category), clipName, std::move(callback));
     else

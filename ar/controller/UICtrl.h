@@ -20,7 +20,8 @@ public:
     std::string VoiceBundleName(const std::string& category) const;
     // Plays `clipName` from the voice bundle; `callback` runs once the clip's length has elapsed
     // (never when the clip is missing).
-    void PlayAudio(const std::string& category, const std::string& clipName, std::function<void()> callback = {});
+    void PlayAudio(const std::string& category, const std::string& clipName,
+                   std::function<void()> callback = {});
 };
 
 // The settable fields of a controller deriving from UICtrl, for its registration.

@@ -8,15 +8,12 @@
 
 #include "content/LogMode.h"
 #include "content/ServedContentTree.h"
-#include "content/bundles/AssetBundleLoadManifestOperation.h"
 #include "content/bundles/AssetBundleManager.h"
 #include "content/config/ModeItem.h"
 #include "framework/AudioController.h"
 #include "framework/ButtonController.h"
 #include "kit/panels/PanelTestObjects.h"
 #include "kit/subtitles/ZiMuAnimation.h"
-#include "platform/audio/AudioTestClips.h"
-#include "platform/bundle/BundleWriter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
 #include "platform/ui/Canvas.h"
@@ -29,12 +26,6 @@ using AssetBundles::LogMode;
 namespace {
 
 const std::string kModule = "oceancurrent";
-
-// A mono WAV of `seconds`, as the content tool packs narration.
-std::string Narration(double seconds) {
-    const int rate = 8000;
-    return audio_test::Wav16(1, rate, std::vector<int16_t>(static_cast<size_t>(seconds * rate), 1200));
-}
 
 ModeItem Item(const std::string& assetName, const std::string& describe) {
     ModeItem item;
@@ -54,33 +45,18 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         AssetBundleManager::set_logMode(LogMode::JustErrors);
-        WriteVoice("cn", {{"gulf", 1.0}});
-        WriteVoice("en", {{"gulf", 1.0}, {"kuroshio", 1.0}});
-        WriteVoice("ps", {{"gulf", 0.5}, {"kuroshio", 0.5}});
+        WriteVoiceBundle(kModule + "-voice-cn", {{"gulf", 1.0}});
+        WriteVoiceBundle(kModule + "-voice-en", {{"gulf", 1.0}, {"kuroshio", 1.0}});
+        WriteVoiceBundle(kModule + "-voice-ps", {{"gulf", 0.5}, {"kuroshio", 0.5}});
         std::vector<ServedBundle> bundles;
         for (const char* language : {"cn", "en", "ps"})
             bundles.push_back({kModule + "-voice-" + language, {}});
-        WriteManifest(bundles);
-        AssetBundleManager::SetSourceAssetBundleURL(Base());
-        auto operation = AssetBundleManager::Initialize();
-        ASSERT_TRUE(RunUntil([&] { return operation->IsDone(); }));
-        // The module's bundles are on the device before its screen opens.
-        for (const auto& bundle : bundles) AssetBundleManager::LoadAssetBundle(bundle.name);
-        auto& loading = engine->Service<AssetBundles::AssetBundleManagerState>().m_InProgressOperations;
-        ASSERT_TRUE(RunUntil([&] { return loading.empty(); }));
+        ServeAndLoad(bundles, [this](const std::function<bool()>& done) { return RunUntil(done); });
 
         audio = GameObject::Create("AudioController")->AddComponent<AudioController>();
         canvas = GameObject::Create("Canvas", nullptr, true);
         canvas->AddComponent<Canvas>();
         buttons = canvas->AddComponent<ButtonController>();
-    }
-
-    void WriteVoice(const std::string& language, std::vector<std::pair<std::string, double>> clips) {
-        BundleWriter writer(kModule + "-voice-" + language);
-        for (auto& [name, seconds] : clips)
-            writer.AddAsset(name + ".wav", BundleAssetKind::Audio, Narration(seconds));
-        std::string error;
-        ASSERT_TRUE(writer.Write(platformDir + "/" + writer.bundleName(), error)) << error;
     }
 
     ZiMuManager* MakePanel(const char* prefab) {

@@ -159,6 +159,10 @@ static std::string ExpectInactive(ScenarioRunner&, const std::vector<std::string
     return go->activeInHierarchy() ? "'" + a[0] + "' is active" : "";
 }
 
+static std::string ExpectAbsent(ScenarioRunner&, const std::vector<std::string>& a) {
+    return FindScenarioObject(a[0], false) ? "'" + a[0] + "' exists" : "";
+}
+
 // The Text of the object at `path`; null with the reason in `why`.
 static Text* FindText(const std::string& path, std::string& why) {
     GameObject* go = FindScenarioObject(path, false);
@@ -262,6 +266,7 @@ void RegisterScenarioTypes() {
     ScenarioRunner::Register("expect loaded", {1, 1, "expect loaded SCENE", ExpectLoaded});
     ScenarioRunner::Register("expect active", {1, 1, "expect active PATH", ExpectActive});
     ScenarioRunner::Register("expect inactive", {1, 1, "expect inactive PATH", ExpectInactive});
+    ScenarioRunner::Register("expect absent", {1, 1, "expect absent PATH", ExpectAbsent});
     ScenarioRunner::Register("expect text", {2, 2, "expect text PATH \"TEXT\"", ExpectText});
     ScenarioRunner::Register("expect lines", {2, 2, "expect lines PATH N", ExpectLines});
     ScenarioRunner::Register("expect file", {1, 1, "expect file RELATIVE_PATH", ExpectFile});

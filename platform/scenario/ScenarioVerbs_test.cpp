@@ -107,6 +107,11 @@ TEST_F(CoreVerbsTest, ExpectationsReadTheLiveScene) {
               "t.txt:1: step `expect active Panel` failed: 'Panel' is inactive");
     EXPECT_EQ(Run("expect text Label \"hello\"\n"),
               "t.txt:1: step `expect text Label \"hello\"` failed: the text is \"你好 globe\"");
+    // An inactive object still exists; a destroyed one is gone once its frame has ended.
+    EXPECT_EQ(Run("expect absent Panel\n"), "t.txt:1: step `expect absent Panel` failed: 'Panel' exists");
+    EXPECT_EQ(Run("expect absent Nothing\n"), "");
+    GameObject::Destroy(cover);
+    EXPECT_EQ(Run("frames 1\nexpect absent Cover\n"), "");
 }
 
 TEST_F(CoreVerbsTest, DragFromRestsOnTheObjectThenDragsToThePixel) {

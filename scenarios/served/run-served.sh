@@ -6,6 +6,8 @@
 # A script with the line "# server: starts when the preference KEY is stored" starts without its
 # server: the server comes up, at the same address, once the app has stored KEY (`pref set KEY ...`).
 # A line "# demo: OPTIONS" replaces the demo's options (by default "--limit 3 --no-voices").
+# A line "# edition: CODE" puts the demo edition CODE's tracking data into the data folder, as a
+# finished download leaves it; "# edition: CODE damaged" leaves its feature file app.dat cut short.
 tool="$1"; globe="$2"; script="$3"; work="$4"
 rm -rf "$work"
 mkdir -p "$work" || exit 1
@@ -15,6 +17,14 @@ demo_options=$(sed -n 's/^# demo: \(.*\)$/\1/p' "$script" | head -n 1)
   { cat "$work/demo.log"; exit 1; }
 "$tool" pack "$work/src" "$work/tree" --platform Android > "$work/pack.log" 2>&1 || { cat "$work/pack.log"; exit 1; }
 mkdir -p "$work/tree/Services" && printf 'false\n' > "$work/tree/Services/version.txt"
+
+edition=$(sed -n 's/^# edition: \([A-Za-z0-9]*\).*$/\1/p' "$script" | head -n 1)
+if [ -n "$edition" ]; then
+  mkdir -p "$work/data/.$edition" && cp "$work/src/Data/$edition/"* "$work/data/.$edition/" || exit 1
+  if grep -q "^# edition: $edition damaged" "$script"; then
+    head -c 16 "$work/src/Data/$edition/app.dat" > "$work/data/.$edition/app.dat"
+  fi
+fi
 
 gate=$(sed -n 's/^# server: starts when the preference \([^ ]*\) is stored$/\1/p' "$script" | head -n 1)
 

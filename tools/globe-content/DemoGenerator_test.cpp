@@ -153,7 +153,7 @@ TEST(DemoGeneratorFormats, BrokenMessageCataloguesNameTheFile) {
 TEST(DemoGeneratorFormats, SceneNames) {
     EXPECT_EQ(DemoGenerator::SceneNameFor("state"), "State");
     EXPECT_EQ(DemoGenerator::SceneNameFor("sunmoonsystem"), "SunMoonSystem");
-    EXPECT_EQ(DemoGenerator::SceneNameFor("dinosaur"), "dinosaur");
+    EXPECT_EQ(DemoGenerator::SceneNameFor("dinosaur"), "Dinosaur");
     EXPECT_EQ(DemoGenerator::SceneNameFor("nosuchmodule"), "nosuchmodule");
 }
 
