@@ -109,8 +109,11 @@ std::string Utilities::Escape(const std::string& text) {
 
 std::shared_ptr<Sprite> Utilities::ResourcesLoadSpriteFromTemplate(const std::string& path) {
     auto asset = Resources::Load<TemplateAsset>(path);
-    if (!asset) return nullptr;
-    const nlohmann::json& doc = asset->document();
+    return asset ? SpriteOfTemplate(*asset) : nullptr;
+}
+
+std::shared_ptr<Sprite> Utilities::SpriteOfTemplate(const TemplateAsset& asset) {
+    const nlohmann::json& doc = asset.document();
     auto objects = doc.find("objects");
     if (objects == doc.end() || !objects->is_array() || objects->empty()) return nullptr;
     const nlohmann::json& root = (*objects)[0];
@@ -121,8 +124,8 @@ std::shared_ptr<Sprite> Utilities::ResourcesLoadSpriteFromTemplate(const std::st
         auto sprite = c.find("sprite");
         if (sprite == c.end() || !sprite->is_string()) return nullptr;
         const std::string name = sprite->get<std::string>();
-        if (asset->assetLookup)
-            return std::dynamic_pointer_cast<Sprite>(asset->assetLookup(name, AssetKind::Sprite));
+        if (asset.assetLookup)
+            return std::dynamic_pointer_cast<Sprite>(asset.assetLookup(name, AssetKind::Sprite));
         return Resources::Load<Sprite>(name);
     }
     return nullptr;

@@ -20,6 +20,7 @@
 #include "platform/core/Task.h"
 #include "platform/resources/Resources.h"
 
+class TemplateAsset;
 class Text;
 
 class Utilities {
@@ -70,6 +71,8 @@ public:
     // The sprite of the Image on the root of the built-in template at `path`; null when either is
     // missing.
     static std::shared_ptr<Sprite> ResourcesLoadSpriteFromTemplate(const std::string& path);
+    // The sprite of the Image on the template's root (from its bundle when it came from one).
+    static std::shared_ptr<Sprite> SpriteOfTemplate(const TemplateAsset& asset);
     // The sprite's texture when the sprite covers its whole width; otherwise a new texture of the
     // sprite's rectangle with those pixels.
     static std::shared_ptr<Texture2D> TextureFromSprite(const std::shared_ptr<Sprite>& sprite);
