@@ -8,7 +8,8 @@
 #include "framework/Debuger.h"
 
 template <class Item>
-bool FillByAssetName(const std::vector<Item>& items, std::map<std::string, Item>& map, const std::string& owner) {
+bool FillByAssetName(const std::vector<Item>& items, std::map<std::string, Item>& map,
+                     const std::string& owner) {
     for (const Item& item : items) {
         if (!map.emplace(item.AssetName, item).second) {
             Debuger::LogError("[" + owner + "] duplicate AssetName '" + item.AssetName +

@@ -91,12 +91,18 @@ void BottomTabCtrl::Init(ButtonController* buttonController) {
 
 RectTransform* BottomTabCtrl::ButtonOf(StateBottomTabType tab) const {
     switch (tab) {
-        case StateBottomTabType::BaiKei: return Button_BK.Get();
-        case StateBottomTabType::GaiKuang: return Button_GK.Get();
-        case StateBottomTabType::JingDian: return Button_JD.Get();
-        case StateBottomTabType::ChengShi: return Button_CS.Get();
-        case StateBottomTabType::FuShi: return Button_FS.Get();
-        case StateBottomTabType::MeiShi: return Button_MS.Get();
+        case StateBottomTabType::BaiKei:
+            return Button_BK.Get();
+        case StateBottomTabType::GaiKuang:
+            return Button_GK.Get();
+        case StateBottomTabType::JingDian:
+            return Button_JD.Get();
+        case StateBottomTabType::ChengShi:
+            return Button_CS.Get();
+        case StateBottomTabType::FuShi:
+            return Button_FS.Get();
+        case StateBottomTabType::MeiShi:
+            return Button_MS.Get();
     }
     return nullptr;
 }
@@ -178,8 +184,7 @@ void BottomTabCtrl::ShowBottomTabBg(StateBottomTabType tab) {
 void BottomTabCtrl::SetImageActive(StateBottomTabType tab, bool /*active*/) {
     RectTransform* button = ButtonOf(tab);
     if (!button || m_selectimage == button) return;
-    if (RectTransform* previous = m_selectimage.Get())
-        DOAnchorPosY(previous, kRestY, kRaiseDuration);
+    if (RectTransform* previous = m_selectimage.Get()) DOAnchorPosY(previous, kRestY, kRaiseDuration);
     DOAnchorPosY(button, kRaisedY, kRaiseDuration);
     m_selectimage = button;
 }

@@ -3,8 +3,12 @@
 namespace {
 
 using Member = std::string CityItem::*;
-constexpr Member kChinese[] = {&CityItem::CityC1, &CityItem::CityC2, &CityItem::CityC3, &CityItem::CityC4, &CityItem::CityC5, &CityItem::CityC6, &CityItem::CityC7, &CityItem::CityC8, &CityItem::CityC9, &CityItem::CityC10};
-constexpr Member kEnglish[] = {&CityItem::CityJ1, &CityItem::CityJ2, &CityItem::CityJ3, &CityItem::CityJ4, &CityItem::CityJ5, &CityItem::CityJ6, &CityItem::CityJ7, &CityItem::CityJ8, &CityItem::CityJ9, &CityItem::CityJ10};
+constexpr Member kChinese[] = {&CityItem::CityC1, &CityItem::CityC2, &CityItem::CityC3, &CityItem::CityC4,
+                               &CityItem::CityC5, &CityItem::CityC6, &CityItem::CityC7, &CityItem::CityC8,
+                               &CityItem::CityC9, &CityItem::CityC10};
+constexpr Member kEnglish[] = {&CityItem::CityJ1, &CityItem::CityJ2, &CityItem::CityJ3, &CityItem::CityJ4,
+                               &CityItem::CityJ5, &CityItem::CityJ6, &CityItem::CityJ7, &CityItem::CityJ8,
+                               &CityItem::CityJ9, &CityItem::CityJ10};
 
 const std::string& Pair(const CityItem& item, const Member (&members)[10], int n) {
     static const std::string none;
@@ -13,8 +17,12 @@ const std::string& Pair(const CityItem& item, const Member (&members)[10], int n
 
 }  // namespace
 
-const std::string& CityItem::CityC(int n) const { return Pair(*this, kChinese, n); }
-const std::string& CityItem::CityJ(int n) const { return Pair(*this, kEnglish, n); }
+const std::string& CityItem::CityC(int n) const {
+    return Pair(*this, kChinese, n);
+}
+const std::string& CityItem::CityJ(int n) const {
+    return Pair(*this, kEnglish, n);
+}
 
 void CityItem::DescribeXml(XmlMap<CityItem>& m) {
     m.Attribute("id", &CityItem::id)

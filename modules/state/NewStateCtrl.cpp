@@ -24,8 +24,8 @@
 #include "platform/core/AsciiCase.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RectTransform.h"
-#include "platform/core/Screen.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Screen.h"
 #include "platform/core/render/Camera.h"
 #include "platform/resources/Instantiate.h"
 #include "platform/resources/Resources.h"
@@ -193,8 +193,8 @@ void NewStateCtrl::BindButtons() {
         SceneListManager::SceneTo("Start");
     });
     const std::pair<const char*, StateLocationType> continents[] = {
-        {"Button_YZ", StateLocationType::YaZhou},     {"Button_OZ", StateLocationType::OuZhou},
-        {"Button_FZ", StateLocationType::FeiZhou},    {"Button_BMZ", StateLocationType::BeiMeiZhou},
+        {"Button_YZ", StateLocationType::YaZhou},      {"Button_OZ", StateLocationType::OuZhou},
+        {"Button_FZ", StateLocationType::FeiZhou},     {"Button_BMZ", StateLocationType::BeiMeiZhou},
         {"Button_NMZ", StateLocationType::NanMeiZhou}, {"Button_DYZ", StateLocationType::DaYangZhou}};
     for (auto [name, type] : continents)
         buttons->RegisterListenEvent(
@@ -228,17 +228,30 @@ void NewStateCtrl::SetImageActive(Image* image, bool active) {
 
 void NewStateCtrl::ShowContinent(StateLocationType type) {
     AudioManager::StopAllClips();
-    for (const Ref<Image>* bg : {&Button_YZ_Bg, &Button_OZ_Bg, &Button_FZ_Bg, &Button_BMZ_Bg, &Button_NMZ_Bg,
-                                 &Button_DYZ_Bg})
+    for (const Ref<Image>* bg :
+         {&Button_YZ_Bg, &Button_OZ_Bg, &Button_FZ_Bg, &Button_BMZ_Bg, &Button_NMZ_Bg, &Button_DYZ_Bg})
         SetImageActive(bg->Get(), false);
     switch (type) {
-        case StateLocationType::YaZhou: SetImageActive(Button_YZ_Bg.Get(), true); break;
-        case StateLocationType::FeiZhou: SetImageActive(Button_FZ_Bg.Get(), true); break;
-        case StateLocationType::OuZhou: SetImageActive(Button_OZ_Bg.Get(), true); break;
-        case StateLocationType::NanMeiZhou: SetImageActive(Button_NMZ_Bg.Get(), true); break;
-        case StateLocationType::BeiMeiZhou: SetImageActive(Button_BMZ_Bg.Get(), true); break;
-        case StateLocationType::DaYangZhou: SetImageActive(Button_DYZ_Bg.Get(), true); break;
-        default: break;
+        case StateLocationType::YaZhou:
+            SetImageActive(Button_YZ_Bg.Get(), true);
+            break;
+        case StateLocationType::FeiZhou:
+            SetImageActive(Button_FZ_Bg.Get(), true);
+            break;
+        case StateLocationType::OuZhou:
+            SetImageActive(Button_OZ_Bg.Get(), true);
+            break;
+        case StateLocationType::NanMeiZhou:
+            SetImageActive(Button_NMZ_Bg.Get(), true);
+            break;
+        case StateLocationType::BeiMeiZhou:
+            SetImageActive(Button_BMZ_Bg.Get(), true);
+            break;
+        case StateLocationType::DaYangZhou:
+            SetImageActive(Button_DYZ_Bg.Get(), true);
+            break;
+        default:
+            break;
     }
     loadFlagByType(type);
 }
@@ -264,7 +277,8 @@ void NewStateCtrl::loadFlagByType(StateLocationType type) {
 
 Task NewStateCtrl::AddFlagCard(CountryModeItem country, int fill) {
     std::shared_ptr<Sprite> flag;
-    co_await StateFlags::LoadAsync(country.AssetName, [&flag](std::shared_ptr<Sprite> s) { flag = std::move(s); });
+    co_await StateFlags::LoadAsync(country.AssetName,
+                                   [&flag](std::shared_ptr<Sprite> s) { flag = std::move(s); });
     GameObject* list = FlagScrollList.Get();
     GameObject* original = FlagCard.Get();
     // A missing flag gets no card; a fill that another continent replaced gets none either.
@@ -311,7 +325,8 @@ void NewStateCtrl::PressCard(GameObject* card, const std::string& assetName) {
 
 std::vector<ListPanelControl::TabItem> NewStateCtrl::OBORTagsProvider() {
     std::vector<ListPanelControl::TabItem> tabs;
-    for (const char* name : {"亚洲", "欧洲", "非洲", "北美洲", "南美洲", "大洋洲"}) tabs.push_back({name, name});
+    for (const char* name : {"亚洲", "欧洲", "非洲", "北美洲", "南美洲", "大洋洲"})
+        tabs.push_back({name, name});
     return tabs;
 }
 
@@ -355,7 +370,8 @@ void NewStateCtrl::showFlagByName(const std::string& name) {
     if (GameObject* panel = TabShow.Get())
         if (auto* show = panel->GetComponent<StateTabShowOne>()) show->SetData(country);
     if (GameObject* bar = BottomTabControl.Get())
-        if (auto* tabs = bar->GetComponent<BottomTabCtrl>()) tabs->InitBottomTab(ShowBottomTabType(), country);
+        if (auto* tabs = bar->GetComponent<BottomTabCtrl>())
+            tabs->InitBottomTab(ShowBottomTabType(), country);
     if (StateInfo* info = stateInfo.Get()) info->SetData(country, GaiKuangSet.get());
     if (CityInfoCtrl* cities = cityInfoCtrl.Get())
         cities->InitScrollViewList(GetCityDataByAssetName(InitCitySetData(), key));
@@ -386,8 +402,8 @@ std::vector<CityData> NewStateCtrl::InitCitySetData() const {
     std::vector<CityData> out;
     if (!citySet) return out;
     for (const CityItem& item : citySet->Citys) {
-        CityData data{item.AssetName, item.CountryCName, item.CountryJName, item.CapitalChineseName,
-                      item.CapitalJapaneseName, {}};
+        CityData data{item.AssetName,          item.CountryCName,        item.CountryJName,
+                      item.CapitalChineseName, item.CapitalJapaneseName, {}};
         for (int n = 1; n <= 10; ++n)
             if (!item.CityC(n).empty()) data.CityNameList.push_back({item.CityC(n), item.CityJ(n)});
         out.push_back(std::move(data));
@@ -395,7 +411,8 @@ std::vector<CityData> NewStateCtrl::InitCitySetData() const {
     return out;
 }
 
-CityData NewStateCtrl::GetCityDataByAssetName(const std::vector<CityData>& list, const std::string& assetName) {
+CityData NewStateCtrl::GetCityDataByAssetName(const std::vector<CityData>& list,
+                                              const std::string& assetName) {
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         if (EqualsIgnoreCase(it->AssetName, assetName)) return *it;
     return {};

@@ -21,7 +21,7 @@ GLOBE_REGISTER(StateInfo, [](auto& t) {
 });
 
 const std::array<const char*, 15> StateInfo::m_titles = {
-    "国名全称", "首都", "位置",     "面积",     "人口数量",     "国庆日", "语言",        "民族",
+    "国名全称", "首都",     "位置",     "面积",         "人口数量",   "国庆日", "语言",        "民族",
     "宗教信仰", "行政区划", "主要政党", "与我国建交日", "与我国时差", "货币",   "国际电话代码"};
 
 namespace {
@@ -33,8 +33,9 @@ struct Date {
 };
 
 int MonthByName(const std::string& name) {
-    static constexpr const char* kNames[] = {"january", "february", "march",     "april",   "may",      "june",
-                                             "july",    "august",   "september", "october", "november", "december"};
+    static constexpr const char* kNames[] = {"january",   "february", "march",    "april",
+                                             "may",       "june",     "july",     "august",
+                                             "september", "october",  "november", "december"};
     const std::string lower = ToLowerAscii(name);
     for (int i = 0; i < 12; ++i) {
         const std::string full = kNames[i];
@@ -104,21 +105,11 @@ void StateInfo::SetData(const CountryModeItem& countitem, const StateGaiKuangSet
     const StateGaiKuangItem& f = found->second;
     if (Text* name = m_NameC.Get()) name->text.clear();
     if (Text* name = m_NameE.Get()) name->text = countitem.English;
-    const std::string values[15] = {f.StateFullName,
-                                    f.Capital,
-                                    f.Location,
-                                    f.Area,
-                                    f.Population,
-                                    FormatDate(f.NationalDay, false),
-                                    f.Language,
-                                    f.Nation,
-                                    f.Religion,
-                                    f.Administrative,
-                                    f.Party,
-                                    FormatDate(f.BuildRelations, true),
-                                    f.TimeChange,
-                                    f.Currency,
-                                    f.InternationalTelephoneCode};
+    const std::string values[15] = {f.StateFullName,  f.Capital,    f.Location,
+                                    f.Area,           f.Population, FormatDate(f.NationalDay, false),
+                                    f.Language,       f.Nation,     f.Religion,
+                                    f.Administrative, f.Party,      FormatDate(f.BuildRelations, true),
+                                    f.TimeChange,     f.Currency,   f.InternationalTelephoneCode};
     size_t used = 0;
     for (size_t i = 0; i < 15; ++i) {
         const std::string value = Utility::Trim(values[i]);

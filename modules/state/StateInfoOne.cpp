@@ -15,7 +15,8 @@ void StateInfoOne::Show(const std::string& title, const std::string& info) {
     Text* value = m_Info.Get();
     if (!value) return;
     value->text = info;
-    if (auto* adjuster = value->gameObject()->GetComponent<ChineseTextAjuster>()) value->text = adjuster->Fix(value);
+    if (auto* adjuster = value->gameObject()->GetComponent<ChineseTextAjuster>())
+        value->text = adjuster->Fix(value);
 }
 
 void StateInfoOne::Hide() {

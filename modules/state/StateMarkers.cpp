@@ -65,8 +65,10 @@ void StateMarkers::Make(const std::string& name, float latitude, float longitude
     flag->AddComponent<MeshFilter>()->set_sharedMesh(Mesh::CreateQuad());
     auto* renderer = flag->AddComponent<MeshRenderer>();
     auto material = Material::Create(sprite ? "Unlit/Texture" : "Unlit/Color");
-    if (sprite) material->mainTexture = sprite->texture;
-    else material->color = Color(1.0f, 0.54f, 0.24f, 1.0f);
+    if (sprite)
+        material->mainTexture = sprite->texture;
+    else
+        material->color = Color(1.0f, 0.54f, 0.24f, 1.0f);
     renderer->set_sharedMaterial(material);
     flag->AddComponent<BoxCollider>();
     flag->AddComponent<FaceCamera>()->forceCameraUp = true;
@@ -96,7 +98,8 @@ void StateMarkers::Bind(const std::map<std::string, CountryModeItem>& items) {
         }
         if (auto* select = marker->GetComponent<FrameSelect>()) select->ID = found->second.id;
         if (Transform* label = marker->transform()->Find("label"))
-            if (auto* text = label->gameObject()->GetComponent<TextMesh>()) text->text = found->second.Chinese;
+            if (auto* text = label->gameObject()->GetComponent<TextMesh>())
+                text->text = found->second.Chinese;
     }
 }
 

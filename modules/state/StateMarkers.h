@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "content/config/CountryModeItem.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Color.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Vector.h"
 
 class StateMarkers : public Component {

@@ -10,7 +10,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
-GLOBE_REGISTER(StateTabShowOne, [](auto& t) { t.Field("stateSectorSize", &StateTabShowOne::stateSectorSize); });
+GLOBE_REGISTER(StateTabShowOne,
+               [](auto& t) { t.Field("stateSectorSize", &StateTabShowOne::stateSectorSize); });
 
 namespace {
 
@@ -58,10 +59,17 @@ void StateTabShowOne::ShowTab(StateBottomTabType tab, Image* image) {
             if (image) image->gameObject()->SetActive(false);
             HideTab();
             return;
-        case StateBottomTabType::JingDian: picture(m_Item->Attraction, "Attraction_"); break;
-        case StateBottomTabType::FuShi: picture(m_Item->Dress, "Dress_"); break;
-        case StateBottomTabType::MeiShi: picture(m_Item->Food, "Food_"); break;
-        default: return;
+        case StateBottomTabType::JingDian:
+            picture(m_Item->Attraction, "Attraction_");
+            break;
+        case StateBottomTabType::FuShi:
+            picture(m_Item->Dress, "Dress_");
+            break;
+        case StateBottomTabType::MeiShi:
+            picture(m_Item->Food, "Food_");
+            break;
+        default:
+            return;
     }
     if (!describe) return;
     if (auto* adjuster = describe->gameObject()->GetComponent<ChineseTextAjuster>()) {
