@@ -129,6 +129,7 @@ void NewStateCtrl::SetCountrySet(std::shared_ptr<CountrySet> set) {
 }
 
 void NewStateCtrl::OnCountrySetFailed() {
+    if (!ItemMap.empty()) return;
     Debuger::LogError("[NewStateCtrl] no country set from " + kDataBundle);
     if (Text* text = messageText.Get()) {
         text->text = kNoCountries;
@@ -307,7 +308,8 @@ Task NewStateCtrl::AddFlagCard(CountryModeItem country, int fill) {
 }
 
 void NewStateCtrl::PressCard(GameObject* card, const std::string& assetName) {
-    const Vector3 start = card->transform()->localScale();
+    // From the card's size at rest, so that a tap during a running press does not leave it smaller.
+    const Vector3 start = FlagCard ? FlagCard->transform()->localScale() : card->transform()->localScale();
     const Vector2 s{start.x, start.y};
     Ref<Transform> target(card->transform());
     auto scale = [target, start](Vector2 v) {
@@ -398,10 +400,10 @@ void NewStateCtrl::CloseDetail() {
     if (!list || !list->gameObject()->activeSelf()) ShowNavigationBar(true);
 }
 
-std::vector<CityData> NewStateCtrl::InitCitySetData() const {
+std::vector<CityData> NewStateCtrl::CityDataOf(const CitySet* set) {
     std::vector<CityData> out;
-    if (!citySet) return out;
-    for (const CityItem& item : citySet->Citys) {
+    if (!set) return out;
+    for (const CityItem& item : set->Citys) {
         CityData data{item.AssetName,          item.CountryCName,        item.CountryJName,
                       item.CapitalChineseName, item.CapitalJapaneseName, {}};
         for (int n = 1; n <= 10; ++n)

@@ -64,7 +64,9 @@ public:
     static std::vector<ListPanelControl::TabItem> OBORTagsProvider();
     void OnOBORTagsClick(const std::string& key);
     void onTrackableState(bool tracked) override;
-    std::vector<CityData> InitCitySetData() const;
+    std::vector<CityData> InitCitySetData() const { return CityDataOf(citySet.get()); }
+    // The city data of every record of `set`, in order; none for no set.
+    static std::vector<CityData> CityDataOf(const CitySet* set);
     static CityData GetCityDataByAssetName(const std::vector<CityData>& list, const std::string& assetName);
     static void SetImageActive(Image* image, bool active);
 
