@@ -10,6 +10,7 @@
 #include "kit/touch/TouchHandler.h"
 #include "platform/core/Ref.h"
 
+class ButtonController;
 class GameObject;
 
 class BaseCtrl : public UICtrl {
@@ -28,6 +29,9 @@ public:
     void PlayChinese(GameObject* button);
     void PlayEnglish(GameObject* button);
     void PlaySummary(GameObject* button);
+    // Stops this controller's tasks and every clip, then plays the narration of currentTargetName
+    // in "cn", "en" or "ps".
+    void PlayNarration(const std::string& language);
     void GetClose(GameObject* button);
     void GetCountryImage(GameObject* button);
     std::optional<std::string> GetCountryChineseNameByAssetName(const std::string& assetName) const;
@@ -37,6 +41,8 @@ public:
     // Binds the standard buttons ("GetBack", "UIClose", "chineseBtn", "englishBtn", "voicBtn")
     // through the ButtonController on this object, when it has one.
     void BindStandardButtons();
+    // The same through another ButtonController (the screen's canvas), when there is one.
+    void BindStandardButtons(ButtonController* buttons);
 
     void Awake() override;
     void Start() override;

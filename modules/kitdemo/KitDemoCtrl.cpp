@@ -1,6 +1,7 @@
 #include "modules/kitdemo/KitDemoCtrl.h"
 
-#include "app/SceneListManager.h"
+#include "ar/tracking/DynamicLoadDataset.h"
+#include "ar/tracking/TrackingEventHandler.h"
 #include "ar/virtualglobe/GlobeMaps.h"
 #include "ar/virtualglobe/LostTrackingCtrl.h"
 #include "content/Utilities.h"
@@ -16,22 +17,19 @@
 #include "kit/subtitles/ZiMuManager.h"
 #include "modules/kitdemo/KitDemoTouchHandler.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/core/render/Camera.h"
 #include "platform/core/render/MeshRenderer.h"
 
 GLOBE_REGISTER(KitDemoCtrl, [](auto& t) {
-    t.Field("moduleCateogry", &KitDemoCtrl::moduleCateogry);
-    t.Field("buttonController", &KitDemoCtrl::buttonController);
-    t.Field("touchHandler", &KitDemoCtrl::touchHandler);
+    RegisterListPanelBaseCtrlFields(t);
     t.Field("virtualGlobe", &KitDemoCtrl::virtualGlobe);
     t.Field("followerCamera", &KitDemoCtrl::followerCamera);
     t.Field("modelLoader", &KitDemoCtrl::modelLoader);
     t.Field("markers", &KitDemoCtrl::markers);
-    t.Field("m_DetailPanel", &KitDemoCtrl::m_DetailPanel);
     t.Field("narrationButtons", &KitDemoCtrl::narrationButtons);
     t.Field("modelViewBackdrop", &KitDemoCtrl::modelViewBackdrop);
-    t.Field("listPanel", &KitDemoCtrl::listPanel);
     t.Field("subtitles", &KitDemoCtrl::subtitles);
     t.Field("modelScale", &KitDemoCtrl::modelScale);
     t.Field("introTitle", &KitDemoCtrl::introTitle);
@@ -42,17 +40,21 @@ GLOBE_REGISTER(KitDemoCtrl, [](auto& t) {
 // The globe table's scale of the demo editions' printed globe.
 static constexpr float kGlobeScale = 1.0f;
 
-void KitDemoCtrl::Start() {
-    MainNavigation::InitIfNotExist();
+void KitDemoCtrl::Init() {
+    ListPanelBaseCtrl::Init();
     // The caption's arrow sits at the right edge: the bar starts tucked away, a touch on its handle
     // brings it out.
     if (MainNavigation* bar = MainNavigation::Instance()) bar->SetCollapsedDirectly(true);
-    // No printed globe is tracked on this screen: the content stays on the virtual globe.
-    if (LostTrackingCtrl* globe = virtualGlobe.Get()) {
+    if (FindObjectOfType<DynamicLoadDataset>()) {
+        // The list belongs to the content, which shows once the globe is found or the virtual
+        // globe is chosen.
+        onTrackableState(false);
+    } else if (LostTrackingCtrl* globe = virtualGlobe.Get()) {
+        // No printed globe is tracked on this screen: the content stays on the virtual globe.
         globe->NoTracking("", kGlobeScale);
         if (MeshRenderer* surface = globe->EarthRenderer.Get()) GlobeMaps::LoadMapImage(surface->materials);
     }
-    EnableModelView(false);
+    EnableUIPanel(false);
     ShowIntro();
     if (ListPanelControl* list = listPanel.Get()) {
         list->TagsProvider = [] {
@@ -61,7 +63,9 @@ void KitDemoCtrl::Start() {
         list->onTagClick = [this](const std::string& key) { FillList(key); };
         list->gameObject()->SetActive(false);
     }
-    Bind();
+    ButtonController* buttons = GetComponent<ButtonController>();
+    BindStandardButtons(buttons);
+    if (ZiMuManager* zimu = subtitles.Get(); zimu && buttons) zimu->Regist(buttons);
     Ref<KitDemoCtrl> self(this);
     StartTask(Utilities::InitXmlConfig<DinosaurSet>(
         moduleCateogry + "-data", "ConfigDinosaurSet",
@@ -71,28 +75,9 @@ void KitDemoCtrl::Start() {
         true));
 }
 
-void KitDemoCtrl::Bind() {
-    ButtonController* buttons = buttonController.Get();
-    if (!buttons) return;
-    buttons->RegisterListenEvent("GetBack", [](GameObject*) {
-        AudioManager::StopAllClips();
-        SceneListManager::SceneTo("Start");
-    });
-    buttons->RegisterListenEvent("UIClose", [this](GameObject*) {
-        AudioManager::StopAllClips();
-        if (KitDemoTouchHandler* handler = touchHandler.Get()) handler->HideTarget(nullptr);
-    });
-    buttons->RegisterListenEvent("chineseBtn", [this](GameObject*) { PlayNarration("cn"); });
-    buttons->RegisterListenEvent("englishBtn", [this](GameObject*) { PlayNarration("en"); });
-    buttons->RegisterListenEvent("voicBtn", [this](GameObject*) { PlayNarration("ps"); });
-    buttons->RegisterListenEvent("listButton", [this](GameObject*) {
-        ListPanelControl* list = listPanel.Get();
-        if (!list) return;
-        list->gameObject()->SetActive(true);
-        if (MainNavigation* bar = MainNavigation::Instance()) bar->gameObject()->SetActive(false);
-        list->ScrollViewToTop();
-    });
-    if (ZiMuManager* zimu = subtitles.Get()) zimu->Regist(buttons);
+LostTrackingCtrl* KitDemoCtrl::VirtualGlobe() const {
+    if (LostTrackingCtrl* globe = virtualGlobe.Get()) return globe;
+    return TrackingEventHandler::VirtualGlobe().Get();
 }
 
 void KitDemoCtrl::SetItems(std::vector<ModeItem> items) {
@@ -123,7 +108,7 @@ void KitDemoCtrl::FillList(const std::string& tabKey) {
         std::string name = item.AssetName;
         rows.push_back({nullptr, tabKey == "en" ? item.English : item.Chinese, [this, name] {
                             if (ListPanelControl* l = listPanel.Get()) l->OnCloseClick(nullptr);
-                            if (KitDemoTouchHandler* handler = touchHandler.Get()) {
+                            if (TouchHandler* handler = touchHandler.Get()) {
                                 if (handler->showView) handler->HideTarget(nullptr);
                                 GameObject* root = markers.Get();
                                 Transform* marker = root ? root->transform()->Find(name) : nullptr;
@@ -139,10 +124,10 @@ void KitDemoCtrl::FillList(const std::string& tabKey) {
 void KitDemoCtrl::ShowModelByName(const std::string& assetName) {
     const ModeItem* item = Item(assetName);
     if (!item) return;
-    currentTargetName = assetName;
+    ListPanelBaseCtrl::ShowModelByName(assetName);
     Debuger::Log("Show " + assetName);
     AudioManager::StopAllClips();
-    EnableModelView(true);
+    EnableUIPanel(true);
     if (ModeItemPanel* panel = m_DetailPanel.Get()) panel->SetData(*item);
     if (ZiMuManager* zimu = subtitles.Get()) zimu->Hide();
     if (ModelLoader* loader = modelLoader.Get()) {
@@ -161,7 +146,7 @@ void KitDemoCtrl::CloseModelView() {
     AudioManager::StopAllClips();
     if (ModelLoader* loader = modelLoader.Get()) loader->DestroyModel();
     currentTargetName.clear();
-    EnableModelView(false);
+    EnableUIPanel(false);
     ShowIntro();
 }
 
@@ -176,19 +161,13 @@ void KitDemoCtrl::ShowIntro() {
     zimu->Show(&m_intro, false);
 }
 
-void KitDemoCtrl::EnableModelView(bool enable) {
+void KitDemoCtrl::EnableUIPanel(bool enable) {
+    ListPanelBaseCtrl::EnableUIPanel(enable);
     if (Camera* camera = followerCamera.Get()) camera->set_enabled(enable);
-    if (ModeItemPanel* panel = m_DetailPanel.Get()) panel->gameObject()->SetActive(enable);
     if (GameObject* buttons = narrationButtons.Get()) buttons->SetActive(enable);
     if (GameObject* backdrop = modelViewBackdrop.Get()) backdrop->SetActive(enable);
     // The model view takes the whole screen: the navigation bar makes way for the detail panel.
     if (MainNavigation* bar = MainNavigation::Instance()) bar->gameObject()->SetActive(!enable);
     // The globe turns only while no model is shown.
-    if (LostTrackingCtrl* globe = virtualGlobe.Get()) globe->set_enabled(!enable);
-}
-
-void KitDemoCtrl::PlayNarration(const std::string& language) {
-    if (currentTargetName.empty()) return;
-    AudioManager::StopAllClips();
-    AudioManager::PlayAudioClipInAssetBunle(moduleCateogry + "-voice-" + language, currentTargetName);
+    if (LostTrackingCtrl* globe = VirtualGlobe()) globe->set_enabled(!enable);
 }
