@@ -1,8 +1,6 @@
 #include "modules/state/NewStateCtrl.h"
 
 #include "app/SceneListManager.h"
-#include "ar/tracking/DynamicLoadDataset.h"
-#include "ar/tracking/TrackingEventHandler.h"
 #include "content/Utilities.h"
 #include "content/config/CountrySetXml.h"
 #include "framework/AnimationUtiliy.h"
@@ -137,30 +135,15 @@ void NewStateCtrl::OnCountrySetFailed() {
     }
 }
 
-void NewStateCtrl::Start() {
-    BaseCtrl::Start();
-    // The controller base calls Init on the first frame; until it does, this does.
-    if (!m_inited) Init();
-}
-
 void NewStateCtrl::Init() {
-    if (m_inited) return;
-    m_inited = true;
+    // The base binds the list button and, once the dataset has loaded, adds onTrackableState to
+    // every tracking handler.
     ListPanelBaseCtrl::Init();
     if (!stateTouchHandler) stateTouchHandler = FindObjectOfType<StateTouchHandler>(true);
     if (StateTouchHandler* handler = stateTouchHandler.Get()) touchHandler = handler;
     uIBar = ChildNamed(transform(), "Bar");
     uIClose = ChildNamed(transform(), "UIClose");
     uIFlagMode = ChildNamed(transform(), "FlagMode");
-    if (DynamicLoadDataset* loader = DynamicLoadDataset::Instance()) {
-        Ref<NewStateCtrl> self(this);
-        loader->LoadCompleted.push_back([self] {
-            for (TrackingEventHandler* handler : FindObjectsOfType<TrackingEventHandler>(true))
-                handler->SendTrackableState.push_back([self](bool tracked) {
-                    if (NewStateCtrl* me = self.Get()) me->onTrackableState(tracked);
-                });
-        });
-    }
     if (Camera* camera = followerCamera.Get(); camera && flagView) {
         camera->targetTexture = std::make_shared<RenderTexture>(kFlagViewWidth, kFlagViewHeight);
         flagView->set_texture(camera->targetTexture);
@@ -174,7 +157,6 @@ void NewStateCtrl::Init() {
     SetActive(TabShow_ChengShi, false);
     SetActive(BottomTabControl, false);
     SetActive(m_BottomBtns, false);
-    MainNavigation::InitIfNotExist();
     ShowNavigationBar(true);
 }
 

@@ -81,7 +81,6 @@ public:
 
     void Init() override;
     void Awake() override;
-    void Start() override;
 
 private:
     Task LoadCountrySet();
@@ -90,7 +89,6 @@ private:
     Task AddFlagCard(CountryModeItem country, int fill);
     void PressCard(GameObject* card, const std::string& assetName);
 
-    bool m_inited = false;
     // Counts the flag wall's fills: a flag that arrives after another continent was chosen is
     // not put on the new wall.
     int m_fill = 0;
