@@ -1,5 +1,7 @@
 #include "modules/state/NewStateCtrl.h"
 
+#include <algorithm>
+
 #include "app/SceneListManager.h"
 #include "content/Utilities.h"
 #include "content/config/CountrySetXml.h"
@@ -254,6 +256,7 @@ void NewStateCtrl::loadFlagByType(StateLocationType type) {
     const int fill = ++m_fill;
     const GridLayoutGroup* grid = list->GetComponent<GridLayoutGroup>();
     m_wallHeight = (grid ? grid->padding.top : 0) - static_cast<float>(Screen::height());
+    m_wallCards = 0;
     for (const CountryModeItem& country : GetDataByType(countrySet.Countries, type))
         StartTask(AddFlagCard(country, fill));
 }
@@ -275,8 +278,11 @@ Task NewStateCtrl::AddFlagCard(CountryModeItem country, int fill) {
     if (Transform* text = card->transform()->Find("Text"))
         if (auto* label = text->gameObject()->GetComponent<Text>()) label->text = country.Chinese;
     auto* rect = static_cast<RectTransform*>(list->transform());
-    if (const GridLayoutGroup* grid = list->GetComponent<GridLayoutGroup>())
-        m_wallHeight += grid->cellSize.y + grid->spacing.y;
+    // A row of the grid adds its height once, however many cards it holds.
+    const GridLayoutGroup* grid = list->GetComponent<GridLayoutGroup>();
+    const int columns =
+        grid && grid->constraint == GridConstraint::FixedColumnCount ? std::max(grid->constraintCount, 1) : 1;
+    if (grid && m_wallCards++ % columns == 0) m_wallHeight += grid->cellSize.y + grid->spacing.y;
     rect->sizeDelta = {rect->sizeDelta.x, m_wallHeight};
     if (auto* button = card->GetComponent<Button>()) {
         button->transition = SelectableTransition::None;

@@ -93,4 +93,5 @@ private:
     // not put on the new wall.
     int m_fill = 0;
     float m_wallHeight = 0;
+    int m_wallCards = 0;
 };

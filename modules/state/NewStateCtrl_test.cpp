@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* kWall = "Canvas/FlagMode/Scroll View/Viewport/FlagScrollList";
+const char* kWall = "Canvas/FlagMode/ScrollView/Viewport/FlagScrollList";
 
 }  // namespace
 
@@ -39,7 +39,7 @@ protected:
     // The texts of the city list's rows, in order.
     std::vector<std::string> CityRows() {
         std::vector<std::string> texts;
-        Transform* content = Find("Canvas/TabShow_ChengShi/Scroll View/Viewport/Content")->transform();
+        Transform* content = Find("Canvas/TabShow_ChengShi/ScrollView/Viewport/Content")->transform();
         for (int i = 0; i < content->childCount(); ++i) {
             GameObject* row = content->GetChild(i)->gameObject();
             if (!row->IsPendingDestroy()) texts.push_back(row->GetComponentInChildren<Text>()->text);
@@ -79,6 +79,8 @@ TEST_F(StateScreenTest, FlagWallAndListSortCountriesByContinent) {
     Click("Canvas/FlagMode/Button_OZ");
     StepFrames(3);
     EXPECT_EQ(ChildNames(kWall), (std::vector<std::string>{"france", "germany"}));  // italy has no flag
+    // One row of cards: the grid's top inset less the screen height, plus one row.
+    EXPECT_FLOAT_EQ(static_cast<RectTransform*>(Find(kWall)->transform())->sizeDelta.y, 20 - 720 + 190 + 20);
     EXPECT_TRUE(Active("Canvas/FlagMode/Button_OZ/Bg"));
     EXPECT_FALSE(Active("Canvas/FlagMode/Button_YZ/Bg"));
     GameObject* card = Find(std::string(kWall) + "/france");
@@ -196,7 +198,7 @@ TEST_F(StateScreenTest, DetailViewShowsFactsCitiesAndTheFlag) {
     EXPECT_TRUE(Active("Canvas/TabShow_GaiKuang"));
     EXPECT_FALSE(Active("Canvas/TabShow"));
     EXPECT_FALSE(Active("Canvas/BottomTabControl/Image_left_bg/btnCn"));
-    const std::string rows = "Canvas/TabShow_GaiKuang/Scroll View/Viewport/Content/";
+    const std::string rows = "Canvas/TabShow_GaiKuang/ScrollView/Viewport/Content/";
     EXPECT_EQ(TextOf(rows + "1/Title"), "首都");
     EXPECT_EQ(TextOf(rows + "1/Info"), "巴黎");
     EXPECT_EQ(TextOf(rows + "2/Title"), "货币");
@@ -212,7 +214,7 @@ TEST_F(StateScreenTest, DetailViewShowsFactsCitiesAndTheFlag) {
 
     Click("Canvas/BottomBtns/Tab_CS/btn_chengshi");
     StepFrames(2);
-    const std::string cities = "Canvas/TabShow_ChengShi/Scroll View/Viewport/Content";
+    const std::string cities = "Canvas/TabShow_ChengShi/ScrollView/Viewport/Content";
     EXPECT_EQ(CityRows(), (std::vector<std::string>{"巴黎Paris", "里昂Lyon"}));
 
     // Bolivia: facts only, opened on them, no narration buttons; its national day in Chinese.

@@ -24,7 +24,8 @@ GLOBE_REGISTER(StateMarkers, [](auto& t) {
     t.Field("labelSize", &StateMarkers::labelSize);
     t.Field("labelFontSize", &StateMarkers::labelFontSize);
     t.Field("labelColor", &StateMarkers::labelColor);
-    t.Field("visibleAbove", &StateMarkers::visibleAbove);
+    t.Field("rimMargin", &StateMarkers::rimMargin);
+    t.Field("labelAbove", &StateMarkers::labelAbove);
 });
 
 Vector3 StateMarkers::SurfacePoint(float latitude, float longitude) {
@@ -112,13 +113,24 @@ void StateMarkers::LateUpdate() {
     Camera* camera = Camera::main();
     if (!camera) return;
     const Vector3 centre = transform()->position();
-    const Vector3 toCamera = (camera->transform()->position() - centre).normalized();
+    const Vector3 toCamera = camera->transform()->position() - centre;
+    const float distance = toCamera.magnitude();
+    const float radius = 0.5f * transform()->lossyScale().x;
+    if (distance <= radius) return;
+    // Seen from outside, the globe shows the cap whose points lie within acos(radius / distance)
+    // of the camera's direction.
+    const float rim = radius / distance + rimMargin;
+    const Vector3 view = toCamera / distance;
     Transform* root = transform();
     for (int i = 0; i < root->childCount(); ++i) {
         GameObject* marker = root->GetChild(i)->gameObject();
         if (!IsBound(marker->name)) continue;
-        const Vector3 out = (marker->transform()->position() - centre).normalized();
-        const bool facing = Vector3::Dot(out, toCamera) > visibleAbove;
-        if (marker->activeSelf() != facing) marker->SetActive(facing);
+        const float facing = Vector3::Dot((marker->transform()->position() - centre).normalized(), view);
+        const bool shown = facing > rim;
+        if (marker->activeSelf() != shown) marker->SetActive(shown);
+        if (!shown) continue;
+        if (Transform* label = marker->transform()->Find("label"))
+            if (label->gameObject()->activeSelf() != (facing > labelAbove))
+                label->gameObject()->SetActive(facing > labelAbove);
     }
 }

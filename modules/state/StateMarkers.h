@@ -22,9 +22,11 @@ public:
     float labelSize = 0.0075f;
     int labelFontSize = 48;
     Color labelColor = Color::white();
-    // A marker shows while the angle between it and the camera, seen from the globe's centre, has
-    // a cosine above this (0 is the rim).
-    float visibleAbove = 0.12f;
+    // A marker shows while it is on the part of the globe the camera sees, less this margin (the
+    // cosine of the angle seen from the globe's centre, added to the rim's); its label only near
+    // the middle of that part, where the labels do not crowd each other.
+    float rimMargin = 0.08f;
+    float labelAbove = 0.9f;
 
     // The point of the globe's surface (radius 0.5) at a latitude and longitude, in this object's
     // space, as the globe's texture places it.
