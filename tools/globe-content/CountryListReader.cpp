@@ -44,6 +44,7 @@ bool CountryListReader::Read(std::string_view json, const std::string& label,
             error = label + ": an entry without \"alpha_2\" or \"name\"";
             return false;
         }
+        c.isoName = name;
         std::string common = field("common_name");
         c.english = common.empty() ? name : common;
         c.officialEnglish = field("official_name").empty() ? name : field("official_name");

@@ -10,6 +10,7 @@ public:
     struct Country {
         std::string alpha2;  // upper case, "CN"
         std::string english;
+        std::string isoName;  // the list's own "name": "Korea, Republic of"
         std::string chinese;
         std::string officialEnglish;
         std::string officialChinese;

@@ -102,7 +102,8 @@ bool ReadSet(const ojson& entry, const ojson& records, const Reader& read, DemoD
         !part.Text(merged, "item", set.item))
         return false;
     if (merged.contains("items") && !part.Text(merged, "items", set.items)) return false;
-    static const std::set<std::string> kSources = {"", "countries", "domesticCities", "foreignCities"};
+    static const std::set<std::string> kSources = {"", "countries", "stateCountries", "domesticCities",
+                                                   "foreignCities"};
     if (!kSources.count(set.items)) return part.Fail("no rows come from \"" + set.items + "\"");
     set.uncapped = merged.value("uncapped", false);
     auto most = merged.find("most");
@@ -143,8 +144,8 @@ bool ReadCategoryDocument(const ojson& doc, const ojson& records, const Reader& 
     }
 
     auto items = doc.find("items");
-    if (items != doc.end() && items->is_string() && *items == "countries") {
-        out.itemSource = "countries";
+    if (items != doc.end() && items->is_string() && (*items == "countries" || *items == "stateCountries")) {
+        out.itemSource = items->get<std::string>();
     } else if (items != doc.end() && items->is_array()) {
         for (const auto& item : *items) {
             DemoDataReader::Fields fields;
@@ -158,7 +159,13 @@ bool ReadCategoryDocument(const ojson& doc, const ojson& records, const Reader& 
             out.items.push_back(std::move(fields));
         }
     } else {
-        return read.Fail("\"items\" must be a list of items or \"countries\"");
+        return read.Fail("\"items\" must be a list of items, \"countries\" or \"stateCountries\"");
+    }
+    if (auto voices = doc.find("voices"); voices != doc.end()) {
+        bool ok = voices->is_object();
+        for (auto it = ok ? voices->begin() : voices->end(); ok && it != voices->end(); ++it)
+            if ((ok = it->is_string())) out.voiceSays[it.key()] = it->get<std::string>();
+        if (!ok) return read.Fail("\"voices\" must map languages to texts");
     }
 
     auto sets = doc.find("sets");

@@ -38,7 +38,7 @@ public:
     struct Set {
         std::string name, root, array, item;
         // Where the rows come from: empty for the category's items, else "countries",
-        // "domesticCities" or "foreignCities".
+        // "stateCountries", "domesticCities" or "foreignCities".
         std::string items;
         bool uncapped = false;  // every row, whatever the item limit
         size_t most = 0;        // at most this many rows; 0 for no bound
@@ -47,10 +47,13 @@ public:
 
     struct Category {
         std::string key, sceneName, title;
-        std::string primitive;  // of every model; empty when the models are pictures
+        std::string primitive;  // of every model; empty when the models are pictures, "none" for no models
         int firstId = 1;
-        // "countries" when the category's items are the countries, else empty and `items` holds them.
+        // "countries" when the category's items are the countries, "stateCountries" for the
+        // countries module's own rows (countries/StateDemo), else empty and `items` holds them.
         std::string itemSource;
+        // What a voice says for this category's items, by language, instead of demo.json's.
+        Fields voiceSays;
         std::vector<Fields> items;
         std::vector<Set> sets;
         // The module's own scene document ("scene": {"document": PATH below demo-data/}); null

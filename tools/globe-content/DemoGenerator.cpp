@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/AsciiCase.h"
-#include "platform/core/WholeFile.h"
 #include "tools/globe-content/DatasetWriter.h"
 #include "tools/globe-content/DemoDataReader.h"
+#include "tools/globe-content/InputFile.h"
 #include "tools/globe-content/MessageCatalogueReader.h"
 #include "tools/globe-content/NarrationWriter.h"
 #include "tools/globe-content/PngWriter.h"
@@ -28,12 +28,6 @@ using Category = DemoDataReader::Category;
 using Fields = DemoDataReader::Fields;
 
 namespace {
-
-bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-    if (ReadWholeFile(path, out, error)) return true;
-    error = path + ": cannot be read";
-    return false;
-}
 
 bool WriteFile(const fs::path& path, const std::string& bytes, std::string& error) {
     std::error_code ec;
@@ -98,12 +92,14 @@ bool Fail(const std::string& where, std::string& error) {
 class Run {
 public:
     Run(const DemoGenerator::Options& options, const DemoDataReader::Data& data,
-        std::vector<Country>& countries, std::vector<std::string>& bundles, int& clips)
+        std::vector<Country>& countries, std::vector<std::string>& bundles, int& clips,
+        StateDemo::Counts& stateCounts)
         : o(options),
           d(data),
           m_countries(countries),
           m_bundles(bundles),
           m_clips(clips),
+          m_stateCounts(stateCounts),
           root(options.output) {}
 
     bool Go(std::string& error) {
@@ -122,6 +118,7 @@ private:
     std::vector<Country>& m_countries;
     std::vector<std::string>& m_bundles;
     int& m_clips;
+    StateDemo::Counts& m_stateCounts;
     fs::path root;
     std::vector<ZoneTableReader::City> m_cities;
     std::map<std::string, size_t> m_byCode;
@@ -169,12 +166,12 @@ private:
         std::string list, mo, zones, zoneTab, ignored;
         std::map<std::string, std::string> zh;
         std::vector<ZoneTableReader::City> single;
-        if (!ReadFile(o.isoCodesJson, list, error) || !ReadFile(o.isoCodesZh, mo, error) ||
+        if (!ReadInputFile(o.isoCodesJson, list, error) || !ReadInputFile(o.isoCodesZh, mo, error) ||
             !MessageCatalogueReader::Parse(mo, o.isoCodesZh, zh, error) ||
-            !ReadFile(o.zone1970, zones, error) ||
+            !ReadInputFile(o.zone1970, zones, error) ||
             !ZoneTableReader::Parse(zones, o.zone1970, m_cities, error))
             return false;
-        if (!o.zoneTab.empty() && ReadFile(o.zoneTab, zoneTab, ignored) &&
+        if (!o.zoneTab.empty() && ReadInputFile(o.zoneTab, zoneTab, ignored) &&
             !ZoneTableReader::Parse(zoneTab, o.zoneTab, single, error))
             return false;
         std::vector<Country> all;
@@ -239,6 +236,7 @@ private:
             while (k < 10) f["city" + std::to_string(++k)] = "";
             m_rows["countries"].push_back(std::move(f));
         }
+        if (!MakeStateRows(error)) return false;
         size_t domestic = 0, foreign = 0;
         for (const auto& city : m_cities) {
             const std::string& code = city.countries.front();
@@ -259,10 +257,31 @@ private:
         return true;
     }
 
+    // The countries module's rows from the facts of the same countries, in the same order.
+    bool MakeStateRows(std::string& error) {
+        CountryFacts::Sources sources = o.countryFacts;
+        sources.isoCodesJson = o.isoCodesJson;
+        sources.isoCodesZh = o.isoCodesZh;
+        sources.zone1970 = o.zone1970;
+        if (!o.zoneTab.empty()) sources.zoneTab = o.zoneTab;
+        for (const Country& c : m_countries) sources.only.push_back(c.alpha2);
+        std::vector<CountryFacts::Country> facts, ordered;
+        if (!CountryFacts::Read(sources, facts, error)) return false;
+        for (const Country& c : m_countries)
+            for (const auto& f : facts)
+                if (f.alpha2 == c.alpha2) ordered.push_back(f);
+        std::vector<std::string> duplicates;
+        m_rows["stateCountries"] = StateDemo::Rows(ordered, o.voiceItems, m_stateCounts, duplicates);
+        for (const std::string& key : duplicates) Progress("state: the key " + key + " is taken; left out");
+        Progress("state: " + std::to_string(m_stateCounts.countries) + " countries with a flag, " +
+                 std::to_string(m_stateCounts.withoutFlag) + " without");
+        return true;
+    }
+
     // A category's items with the fields every item has: its id, its place in the list and, for
     // an item with a "countryCode", that country's key and name.
     std::vector<Fields> Items(const Category& c) {
-        if (c.itemSource == "countries") return m_rows["countries"];
+        if (!c.itemSource.empty()) return m_rows[c.itemSource];
         std::vector<Fields> items = c.items;
         for (size_t i = 0; i < items.size(); ++i) {
             Fields& f = items[i];
@@ -310,6 +329,11 @@ private:
         if (!DemoDataReader::FillDocument(scene, {{"scene", c.sceneName}, {"key", c.key}, {"title", c.title}},
                                           error))
             return Fail("demo-data/" + (c.scene.is_null() ? std::string("scene.json") : c.scenePath), error);
+        if (c.itemSource == "stateCountries") {
+            StateDemo::FillMarkerPlaces(scene, items);
+            if (!WriteFile(root / (c.key + "-data") / "about.txt", StateDemo::About(m_stateCounts), error))
+                return false;
+        }
         if (!WriteFile(root / (c.key + "-scene") / (c.sceneName + ".json"), scene.dump(2) + "\n", error))
             return false;
 
@@ -322,6 +346,7 @@ private:
 
         fs::path models = root / (c.key + "-models");
         for (const Fields& item : narrated) {
+            if (c.primitive == "none") break;
             const std::string& name = item.at("asset");
             if (c.primitive.empty()) {
                 if (!WriteFile(models / (name + ".png"), PngWriter::Disc(64, ColourFor(name)), error))
@@ -339,7 +364,8 @@ private:
                 return Fail("demo-data/model.json", error);
             if (!WriteFile(models / (name + ".json"), model.dump(2) + "\n", error)) return false;
         }
-        if (narrated.empty() && !WriteFile(models / "README.txt", "No models in this demo module.\n", error))
+        if ((narrated.empty() || c.primitive == "none") &&
+            !WriteFile(models / "README.txt", "No models in this demo module.\n", error))
             return false;
 
         size_t clipCount = std::min<size_t>(narrated.size(), size_t(std::max(0, o.voiceItems)));
@@ -352,7 +378,9 @@ private:
             if (!o.voices) continue;
             for (size_t i = 0; i < clipCount; ++i) {
                 std::string said;
-                if (!DemoDataReader::Fill(v.says, narrated[i], said, error))
+                auto own = c.voiceSays.find(v.language);
+                if (!DemoDataReader::Fill(own == c.voiceSays.end() ? v.says : own->second, narrated[i], said,
+                                          error))
                     return Fail("demo-data/demo.json: voice " + v.language, error);
                 std::string wav = (folder / (narrated[i].at("asset") + ".wav")).string();
                 if (!NarrationWriter::Speak(o.espeak, v.voice, said, wav, error)) return false;
@@ -365,7 +393,7 @@ private:
 
     bool WriteShared(std::string& error) {
         std::string font;
-        if (!ReadFile(o.font, font, error)) return false;
+        if (!ReadInputFile(o.font, font, error)) return false;
         if (!WriteFile(root / "fonts" / fs::path(o.font).filename(), font, error)) return false;
         for (const auto& [path, text] : d.files)
             if (!WriteFile(root / path, text, error)) return false;
@@ -423,9 +451,10 @@ bool DemoGenerator::Generate(const Options& options, std::string& error) {
     m_countries.clear();
     m_bundles.clear();
     m_clips = 0;
+    m_stateCounts = {};
     const DemoDataReader::Data* data = DemoDataReader::BuiltIn(error);
     if (!data) return false;
-    Run run(options, *data, m_countries, m_bundles, m_clips);
+    Run run(options, *data, m_countries, m_bundles, m_clips, m_stateCounts);
     return run.Go(error);
 }
 

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "tools/globe-content/CountryListReader.h"
+#include "tools/globe-content/countries/CountryFacts.h"
+#include "tools/globe-content/countries/StateDemo.h"
 
 class DemoGenerator {
 public:
@@ -40,6 +42,9 @@ public:
         // One line per country; gives each country its own main zone. Optional.
         std::string zoneTab = "/usr/share/zoneinfo/zone.tab";
         std::string font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+        // The sources of the countries module's facts; their iso-codes and zone table paths are
+        // the ones above.
+        CountryFacts::Sources countryFacts;
         std::string espeak = "espeak-ng";
         // One line per step; nothing when unset.
         std::function<void(const std::string&)> progress;
@@ -52,6 +57,8 @@ public:
     const std::vector<CountryListReader::Country>& countries() const { return m_countries; }
     const std::vector<std::string>& bundles() const { return m_bundles; }
     int clips() const { return m_clips; }
+    // What the countries module got.
+    const StateDemo::Counts& stateCounts() const { return m_stateCounts; }
 
     // The scene a category's scene bundle holds: the module's own scene name where it has one,
     // else the key.
@@ -61,4 +68,5 @@ private:
     std::vector<CountryListReader::Country> m_countries;
     std::vector<std::string> m_bundles;
     int m_clips = 0;
+    StateDemo::Counts m_stateCounts;
 };

@@ -216,7 +216,8 @@ TEST_F(DemoGeneratorTest, SubsetPacksAndItsSetsParse) {
     ASSERT_TRUE(text);
     auto countries = XmlSerializerHelper::Deserialize<CountrySet>(text->text, &error, "ConfigCountrySet");
     ASSERT_TRUE(countries) << error;
-    ASSERT_EQ(countries->Countries.size(), 5u);
+    // The countries module takes the countries with a flag picture: "ZZ" has none.
+    ASSERT_EQ(countries->Countries.size(), 4u);
     const CountryModeItem& china = countries->Countries[0];
     EXPECT_EQ(china.Chinese, "中国");
     EXPECT_EQ(china.English, "China");
@@ -230,9 +231,6 @@ TEST_F(DemoGeneratorTest, SubsetPacksAndItsSetsParse) {
     EXPECT_FALSE(france.IsShowCountry()) << "only the narrated countries have full content";
     EXPECT_EQ(countries->Countries[3].AssetName, "southkorea");
     EXPECT_EQ(countries->Countries[3].Chinese, "韩国");
-    // No translation and no zone: the English name stands in and the location stays empty.
-    EXPECT_EQ(countries->Countries[4].Chinese, "Nowhere Land");
-    EXPECT_EQ(countries->Countries[4].Location, "");
 
     // The generic item lists read too.
     auto pintu = bundle("pintu-data");
@@ -383,7 +381,8 @@ TEST_F(DemoGeneratorTest, RealDebianDataWithNarration) {
         auto decoded = AudioClip::Decode(bytes, clip, error);
         ASSERT_TRUE(decoded) << clip << ": " << error;
         EXPECT_GT(decoded->length(), 0.3f) << clip;
-        EXPECT_LT(decoded->length(), 15.0f) << clip << ": a sentence, not a speech";
+        // A country's overview is a few short sentences of facts.
+        EXPECT_LT(decoded->length(), 30.0f) << clip << ": a paragraph, not a speech";
     }
     // espeak-ng writes the same clip for the same text, so the whole tree is reproducible.
     EXPECT_EQ(ReadFile(Dir("src/state-voice-cn/china.wav")), [&] {

@@ -10,8 +10,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 # iso-codes: country names and their zh_CN translations; tzdata: city coordinates;
-# espeak-ng: the narration; fonts-wqy-microhei: the CJK font of the "fonts" bundle.
-packages=(iso-codes tzdata espeak-ng fonts-wqy-microhei)
+# espeak-ng: the narration; fonts-wqy-microhei: the CJK font of the "fonts" bundle;
+# unicode-cldr-core, kgeography-data, gmt-dcw: the countries module's facts, flags and outlines.
+packages=(iso-codes tzdata espeak-ng fonts-wqy-microhei unicode-cldr-core kgeography-data gmt-dcw)
 missing=()
 for pkg in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then

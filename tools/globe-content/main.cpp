@@ -29,6 +29,7 @@ usage:
   globe-content package DIR OUT.k [--seed N]
   globe-content dataset NAME OUTDIR [--targets a,b,c] [--points N]
   globe-content dataset --check FILE.xml
+  globe-content flags DIR
   globe-content --help
 
 pack   Turns the source tree SRC into the content tree under OUT:
@@ -65,6 +66,11 @@ demo   Writes a demo source tree SRC for every module category (then: pack SRC O
          --limit N         at most N items per configuration set (countries too)
          --voice-items N   narration clips per voice bundle (4 unless given)
          --no-voices       no clips (no espeak-ng needed)
+       The countries module ("state") gets its facts from CLDR, kgeography-data, tzdata and
+       gmt-dcw; state-data/about.txt names each source with its licence and version.
+
+flags  Copies kgeography-data's flag picture of every country that has one to DIR/KEY.png
+       (the app's built-in "flag/KEY" images; the build writes them into resources/flag).
        It also writes one downloadable globe edition, SRC/Data/M7001AR/ (placement data and
        tracking dataset), which pack turns into OUT/QKAR/Data/M7001AR.k.
        The same data always gives the same bytes.
@@ -197,6 +203,28 @@ int Demo(const std::vector<std::string>& args) {
     }
     std::printf("wrote %zu bundles (%zu countries, %d clips) into %s\n", generator.bundles().size(),
                 generator.countries().size(), generator.clips(), options.output.c_str());
+    const StateDemo::Counts& state = generator.stateCounts();
+    std::printf(
+        "countries module: %d countries with a flag, %d with facts, %d with cities, %d narrated; "
+        "%d without a flag left out\n",
+        state.countries, state.withFacts, state.withCities, state.narrated, state.withoutFlag);
+    return 0;
+}
+
+int Flags(const std::vector<std::string>& args) {
+    if (args.size() != 1) return Usage("flags needs DIR");
+    // Flags need no outlines.
+    CountryFacts::Sources sources;
+    sources.dcw.clear();
+    std::vector<CountryFacts::Country> facts;
+    std::string error;
+    int written = 0;
+    if (!CountryFacts::Read(sources, facts, error) ||
+        !StateDemo::WriteFlags(facts, args[0], written, error)) {
+        std::fprintf(stderr, "globe-content: flags failed: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%d flags in %s\n", written, args[0].c_str());
     return 0;
 }
 
@@ -297,5 +325,6 @@ int main(int argc, char** argv) {
     if (command == "demo") return Demo(args);
     if (command == "package") return Package(args);
     if (command == "dataset") return Dataset(args);
+    if (command == "flags") return Flags(args);
     return Usage("unknown command " + command);
 }

@@ -1,0 +1,31 @@
+#pragma once
+// Country outlines of the Digital Chart of the World as gmt-dcw ships them (dcw-gmt.nc, netCDF):
+// per country code the variables "{CODE}_lon" and "{CODE}_lat", 16-bit values scaled by their
+// "min" and "scale" attributes, the value 65535 in the longitudes starting each ring.
+#include <string>
+#include <vector>
+
+class DcwOutlineReader {
+public:
+    struct Point {
+        double latitude = 0;
+        double longitude = 0;  // -180 to 360, as the file holds it
+    };
+    using Ring = std::vector<Point>;
+
+    // An open file; closed when the reader goes.
+    explicit DcwOutlineReader(const std::string& path);
+    ~DcwOutlineReader();
+    DcwOutlineReader(const DcwOutlineReader&) = delete;
+    DcwOutlineReader& operator=(const DcwOutlineReader&) = delete;
+
+    // False with `error` when the file did not open.
+    bool Ok(std::string& error) const;
+    // The rings of one country ("FR"); false when the file has no outline for it.
+    bool Rings(const std::string& code, std::vector<Ring>& out) const;
+
+private:
+    std::string m_path;
+    int m_id = -1;
+    std::string m_error;
+};
