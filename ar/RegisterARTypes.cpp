@@ -12,6 +12,13 @@
     X(MapSwitcher) \
     X(DynamicLoadDataset) \
     X(TrackingEventHandler) \
+    X(ARShowAnimation) \
+    X(ARModeMask) \
+    X(ARModeEntry) \
+    X(OneClickAR) \
+    X(TrackerInitialization) \
+    X(StopAutoAttachTracker) \
+    X(TrackerAutofocus) \
     X(UICtrl) \
     X(BaseCtrl) \
     X(ListPanelBaseCtrl)

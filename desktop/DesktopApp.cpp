@@ -15,11 +15,13 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Application.h"
 #include "platform/core/CommandLine.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Screen.h"
 #include "platform/device/DeviceService.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/tracking/TrackingSdk.h"
 
 bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& error) {
     CommandLine line;
@@ -44,6 +46,16 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
 }
 
 // With only an X display named, SDL is told so; probing Wayland first just prints complaints.
+// A window minimised or in the background is the desktop's app pause: the tracker then looks at no
+// frame until the window is back.
+static void PauseTrackingOn(const SDL_WindowEvent& w) {
+    if (!Engine::HasCurrent()) return;
+    if (w.event == SDL_WINDOWEVENT_MINIMIZED || w.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        TrackerManager::Instance().SetPaused(true);
+    else if (w.event == SDL_WINDOWEVENT_RESTORED || w.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        TrackerManager::Instance().SetPaused(false);
+}
+
 static void PickVideoDriver() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -216,6 +228,8 @@ void DesktopApp::Step() {
         } else if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 s.UpdateSizes();
+            else
+                PauseTrackingOn(e.window);
         } else if (!s.debugLog.HandleEvent(e, s.input)) {
             s.input.Handle(e);
         }

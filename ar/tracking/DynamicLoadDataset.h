@@ -13,9 +13,12 @@
 #include "platform/core/Ref.h"
 
 class ARModuleData;
+class DataSet;
 class GameObject;
 class MeshRenderer;
 class ObjectTracker;
+class TrackableBehaviour;
+class Transform;
 
 class DynamicLoadDataset : public Component {
     GLOBE_COMPONENT(DynamicLoadDataset)
@@ -34,7 +37,8 @@ public:
 
     void LoadDataSet();
     void LoadNewDataSet();
-    static std::shared_ptr<TrackerData> CopyToTrackerData(const ARModuleData& moduleData, const std::string& sceneName);
+    static std::shared_ptr<TrackerData> CopyToTrackerData(const ARModuleData& moduleData,
+                                                          const std::string& sceneName);
     static std::shared_ptr<const TrackerData> GetTrackerDataBySceneName(const std::string& sceneName);
     bool IsNewDataSetMode() const;
     // Whether the last load failed (the dataset missing or damaged): the scene offers the virtual
@@ -49,6 +53,17 @@ public:
     void OnDestroy() override;
 
 private:
+    // The dataset loaded and activated, or null (with the reason logged) when it did not load.
+    DataSet* LoadAndActivate(const std::string& nameOrXmlPath);
+    void Fail(const std::string& what);
+    // The target's child "Earth", keeping the target's world placement.
+    static Transform* CreateEarth(TrackableBehaviour* target);
+    // Places "Earth" and moves the content under it with a tracking event handler on the target.
+    void PlaceContent(TrackableBehaviour* target, Transform* earth, float scale, Vector3 localposition,
+                      Vector3 rotation, std::shared_ptr<const TrackerData> data);
+
     bool m_loadFailed = false;
     int m_startedCallback = 0;
+    DataSet* m_dataSet = nullptr;
+    Ref<GameObject> m_mask;
 };

@@ -68,6 +68,26 @@ public:
     // The first handler of the active scene, or nothing.
     static TrackingEventHandler* FindFirst();
 
+    // The earth-moon module's own steps for its scene "SunMoonSystem": on every found event, in the
+    // found path before the scan animation starts, and in SetToLostMode. Empty until that module
+    // fills them.
+    struct EarthMoonSteps {
+        std::function<void(TrackingEventHandler&)> onFound;
+        std::function<void(TrackingEventHandler&)> beforeScan;
+        std::function<void(TrackingEventHandler&)> onSetToLostMode;
+    };
+    static EarthMoonSteps& EarthMoonHooks();
+
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
+
+private:
+    static void RunEarthMoonStep(const std::function<void(TrackingEventHandler&)>& step,
+                                 TrackingEventHandler& h);
+    // A change that reaches a handler whose scene is going away.
+    bool IsBeingDestroyed() const;
+    void RevealContent();
+
+    int m_handlerId = 0;
 };
