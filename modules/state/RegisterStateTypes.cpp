@@ -15,7 +15,9 @@
     X(StatePanelSwitch)
 
 STATE_COMPONENT_TYPES(GLOBE_DECLARE_TYPE)
+void RegisterStateVerbs();
 
 void RegisterStateTypes() {
     STATE_COMPONENT_TYPES(GLOBE_CALL_TYPE)
+    RegisterStateVerbs();
 }
