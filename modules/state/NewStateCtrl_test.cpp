@@ -112,11 +112,12 @@ TEST_F(StateScreenTest, FlagWallAndListSortCountriesByContinent) {
 // far side of the globe shows no marker.
 TEST_F(StateScreenTest, MarkersOpenTheirCountryAndHideOnTheFarSide) {
     OpenScene({"France 0 0", "japan 0 180", "nowhere 10 10"}, {"france", "japan"});
-    GameObject* cameraObject = GameObject::Create("TestCamera");
-    cameraObject->tag = "MainCamera";
-    auto* camera = cameraObject->AddComponent<Camera>();
+    // The main camera straight in front of the globe.
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
     camera->farClipPlane = 3000;
-    cameraObject->transform()->set_position({0, 0, -400});
+    camera->transform()->set_position(Find("Earth")->transform()->position() + Vector3(0, 0, -400));
+    camera->transform()->set_rotation(Quaternion::identity());
     ctrl->SetCountrySet(
         Countries({Country(3, "france", "法国", "欧洲", "true"), Country(4, "japan", "日本", "亚洲")}));
     StepFrames(2);

@@ -37,9 +37,10 @@ protected:
     void OpenScene(const std::vector<std::string>& places, std::initializer_list<std::string> flags) {
         namespace fs = std::filesystem;
         const fs::path real = DefaultResourcesPath(), root = Root();
-        // Copies: the resources refuse files that lead outside their folder.
+        // Copies: the resources refuse files that lead outside their folder. The flags are the
+        // test's own.
         for (const auto& entry : fs::directory_iterator(real))
-            if (entry.path().filename() != "ui-src")
+            if (entry.path().filename() != "ui-src" && entry.path().filename() != "flag")
                 fs::copy(entry.path(), root / entry.path().filename(), fs::copy_options::recursive);
         nlohmann::json doc = nlohmann::json::parse(ReadAll(
             fs::path(__FILE__).parent_path() / "../../tools/globe-content/demo-data/scenes/state.json"));
