@@ -26,6 +26,8 @@ void CityInfoCtrl::AddRow(const std::string& text) {
     CityInfo* original = item.Get();
     if (!content || !original) return;
     if (CityInfo* row = Instantiate(original, content)) {
+        // Numbered like the fact sheet's rows.
+        row->gameObject()->name = std::to_string(++m_rows);
         row->gameObject()->SetActive(true);
         row->Init(text);
     }
@@ -35,6 +37,7 @@ void CityInfoCtrl::AddRow(const std::string& text) {
 
 void CityInfoCtrl::InitScrollViewList(const CityData& cityData) {
     contentSize = {0, 0};
+    m_rows = 0;
     if (RectTransform* content = Content.Get()) TransformExtensionsFunction::RemoveAllChild(content);
     if (cityData.CityNameList.empty()) {
         AddRow(cityData.CapitalChineseName + cityData.CapitalEnglishName);

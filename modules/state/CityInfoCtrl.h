@@ -1,6 +1,8 @@
 #pragma once
 // The city list of the country detail view: one row per city of the country ("巴黎Paris"), or the
 // capital alone when the country's record lists no city.
+#include <string>
+
 #include "modules/state/CityData.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Ref.h"
@@ -30,4 +32,6 @@ public:
 
 private:
     void AddRow(const std::string& text);
+
+    int m_rows = 0;
 };

@@ -323,7 +323,11 @@ std::vector<ListPanelControl::TabItem> NewStateCtrl::OBORTagsProvider() {
 void NewStateCtrl::OnOBORTagsClick(const std::string& key) {
     ListPanelControl* list = listPanel.Get();
     if (!list) return;
-    for (Tag* tag : list->Tags()) tag->set_IsOn(false);
+    for (Tag* tag : list->Tags()) {
+        tag->set_IsOn(false);
+        // Named by their continent, so a scenario can tap one.
+        tag->gameObject()->name = tag->tabId;
+    }
     list->RemoveListContent();
     std::vector<ListPanelControl::ListContentItem> rows;
     for (const CountryModeItem& country : countrySet.Countries) {
