@@ -213,31 +213,17 @@ void NewStateCtrl::SetImageActive(Image* image, bool active) {
 
 void NewStateCtrl::ShowContinent(StateLocationType type) {
     AudioManager::StopAllClips();
-    for (const Ref<Image>* bg :
-         {&Button_YZ_Bg, &Button_OZ_Bg, &Button_FZ_Bg, &Button_BMZ_Bg, &Button_NMZ_Bg, &Button_DYZ_Bg})
-        SetImageActive(bg->Get(), false);
-    switch (type) {
-        case StateLocationType::YaZhou:
-            SetImageActive(Button_YZ_Bg.Get(), true);
-            break;
-        case StateLocationType::FeiZhou:
-            SetImageActive(Button_FZ_Bg.Get(), true);
-            break;
-        case StateLocationType::OuZhou:
-            SetImageActive(Button_OZ_Bg.Get(), true);
-            break;
-        case StateLocationType::NanMeiZhou:
-            SetImageActive(Button_NMZ_Bg.Get(), true);
-            break;
-        case StateLocationType::BeiMeiZhou:
-            SetImageActive(Button_BMZ_Bg.Get(), true);
-            break;
-        case StateLocationType::DaYangZhou:
-            SetImageActive(Button_DYZ_Bg.Get(), true);
-            break;
-        default:
-            break;
-    }
+    const std::pair<StateLocationType, Image*> highlights[] = {
+        {StateLocationType::YaZhou, Button_YZ_Bg.Get()},
+        {StateLocationType::FeiZhou, Button_FZ_Bg.Get()},
+        {StateLocationType::OuZhou, Button_OZ_Bg.Get()},
+        {StateLocationType::NanMeiZhou, Button_NMZ_Bg.Get()},
+        {StateLocationType::BeiMeiZhou, Button_BMZ_Bg.Get()},
+        {StateLocationType::DaYangZhou, Button_DYZ_Bg.Get()}};
+    for (auto [continent, image] : highlights) SetImageActive(image, false);
+    // Antarctica has no button: none lights up.
+    for (auto [continent, image] : highlights)
+        if (continent == type) SetImageActive(image, true);
     loadFlagByType(type);
 }
 
@@ -306,11 +292,13 @@ void NewStateCtrl::PressCard(GameObject* card, const std::string& assetName) {
     AnimationUtiliy::AnimateCuteInterpolator(
         0.3f, nullptr, [scale, s](float t) { scale(AnimationUtiliy::Vector2Lerp(s, s / 2, t)); },
         [scale, s](float t) { scale(AnimationUtiliy::Vector2Lerp(s / 2, s, t)); },
-        [assetName] {
-            GameObject* camera = GameObject::Find("FollowerCamera");
-            if (auto* handler = camera ? camera->GetComponent<StateTouchHandler>() : nullptr)
-                handler->UIShow(assetName);
-        });
+        [assetName] { OpenFromPanel(assetName); });
+}
+
+void NewStateCtrl::OpenFromPanel(const std::string& assetName) {
+    GameObject* camera = GameObject::Find("FollowerCamera");
+    if (auto* handler = camera ? camera->GetComponent<StateTouchHandler>() : nullptr)
+        handler->UIShow(assetName);
 }
 
 std::vector<ListPanelControl::TabItem> NewStateCtrl::OBORTagsProvider() {
@@ -333,11 +321,8 @@ void NewStateCtrl::OnOBORTagsClick(const std::string& key) {
     for (const CountryModeItem& country : countrySet.Countries) {
         if (country.Location.find(key) == std::string::npos) continue;
         const std::string assetName = country.AssetName;
-        rows.push_back({StateFlags::Load(assetName), country.Chinese, [assetName] {
-                            GameObject* camera = GameObject::Find("FollowerCamera");
-                            if (auto* handler = camera ? camera->GetComponent<StateTouchHandler>() : nullptr)
-                                handler->UIShow(assetName);
-                        }});
+        rows.push_back(
+            {StateFlags::Load(assetName), country.Chinese, [assetName] { OpenFromPanel(assetName); }});
     }
     list->GenerateListContent(rows);
     list->ScrollViewToTop();

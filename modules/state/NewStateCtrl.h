@@ -88,6 +88,9 @@ private:
     void ShowNavigationBar(bool shown);
     Task AddFlagCard(CountryModeItem country, int fill);
     void PressCard(GameObject* card, const std::string& assetName);
+    // Opens a country as a flag card or a list row does: through the touch handler on
+    // "FollowerCamera".
+    static void OpenFromPanel(const std::string& assetName);
 
     // Counts the flag wall's fills: a flag that arrives after another continent was chosen is
     // not put on the new wall.
