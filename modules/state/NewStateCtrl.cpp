@@ -152,14 +152,19 @@ void NewStateCtrl::Init() {
         camera->set_enabled(false);
     }
     BindButtons();
-    SetActive(uIBar, true);
-    SetActive(uIClose, false);
-    SetActive(TabShow, false);
+    ShowDetailPanels(false);
+    ShowNavigationBar(true);
+}
+
+void NewStateCtrl::ShowDetailPanels(bool shown) {
+    SetActive(uIBar, !shown);
+    SetActive(uIClose, shown);
+    SetActive(TabShow, shown);
+    SetActive(BottomTabControl, shown);
+    SetActive(m_BottomBtns, shown);
+    // The facts and cities panels open with their tabs.
     SetActive(TabShow_GaiKuang, false);
     SetActive(TabShow_ChengShi, false);
-    SetActive(BottomTabControl, false);
-    SetActive(m_BottomBtns, false);
-    ShowNavigationBar(true);
 }
 
 void NewStateCtrl::BindButtons() {
@@ -337,13 +342,7 @@ void NewStateCtrl::showFlagByName(const std::string& name) {
         return;
     }
     const CountryModeItem& country = found->second;
-    SetActive(uIBar, false);
-    SetActive(uIClose, true);
-    SetActive(TabShow, true);
-    SetActive(BottomTabControl, true);
-    SetActive(m_BottomBtns, true);
-    SetActive(TabShow_GaiKuang, false);
-    SetActive(TabShow_ChengShi, false);
+    ShowDetailPanels(true);
     SetActive(earthObj, false);
     if (Camera* camera = followerCamera.Get()) camera->set_enabled(true);
     if (GameObject* panel = TabShow.Get())
@@ -363,13 +362,7 @@ void NewStateCtrl::showFlagByName(const std::string& name) {
 void NewStateCtrl::CloseDetail() {
     Resources::UnloadUnusedAssets();
     if (StateTouchHandler* handler = stateTouchHandler.Get()) handler->HideTarget(nullptr);
-    SetActive(uIBar, true);
-    SetActive(uIClose, false);
-    SetActive(TabShow, false);
-    SetActive(TabShow_GaiKuang, false);
-    SetActive(TabShow_ChengShi, false);
-    SetActive(BottomTabControl, false);
-    SetActive(m_BottomBtns, false);
+    ShowDetailPanels(false);
     SetActive(earthObj, true);
     if (Camera* camera = followerCamera.Get()) camera->set_enabled(false);
     AudioManager::StopAllClips();

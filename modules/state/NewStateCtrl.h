@@ -86,6 +86,9 @@ private:
     Task LoadCountrySet();
     void BindButtons();
     void ShowNavigationBar(bool shown);
+    // The bar while the globe shows; the close button, the text panel and the tab bar while a
+    // country is open.
+    void ShowDetailPanels(bool shown);
     Task AddFlagCard(CountryModeItem country, int fill);
     void PressCard(GameObject* card, const std::string& assetName);
     // Opens a country as a flag card or a list row does: through the touch handler on
