@@ -6,6 +6,7 @@
     X(MainNavigationInit) \
     X(NaviModule) \
     X(TouchHandler) \
+    X(FrameSelect) \
     X(Comment) \
     X(DetailPanel) \
     X(LeftButtonGroup) \

@@ -255,16 +255,22 @@ TEST_F(DemoGeneratorTest, SubsetPacksAndItsSetsParse) {
     EXPECT_EQ(go->name, "tyrannosaurus");
     EXPECT_TRUE(go->transform()->Find("model"));
 
-    // The placeholder scene loads by the module's scene name and has the back button.
+    // A module's own scene document loads by its scene name; one without a document gets the
+    // placeholder scene with the back button and its title.
     auto scene = bundle("state-scene");
     ASSERT_TRUE(scene);
     ASSERT_TRUE(SceneManager::LoadSceneImmediate("State", LoadSceneMode::Single, &error)) << error;
     StepFrames(1);
     EXPECT_TRUE(Find("Canvas/Bar/GetBack"));
+    auto placeholder = bundle("weather-scene");
+    ASSERT_TRUE(placeholder);
+    ASSERT_TRUE(SceneManager::LoadSceneImmediate("Weather", LoadSceneMode::Single, &error)) << error;
+    StepFrames(1);
+    EXPECT_TRUE(Find("Canvas/Bar/GetBack"));
     GameObject* title = Find("Canvas/Title");
     ASSERT_TRUE(title);
     ASSERT_TRUE(title->GetComponent<Text>());
-    EXPECT_EQ(title->GetComponent<Text>()->text, "世界国家");
+    EXPECT_EQ(title->GetComponent<Text>()->text, "天气预报");
 }
 
 TEST_F(DemoGeneratorTest, PackedDemoHoldsTheDownloadableEdition) {
