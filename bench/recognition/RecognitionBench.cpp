@@ -27,6 +27,8 @@ struct Figures {
     int falseFound = 0, emptyFrames = 0;
     double trackMs = 0, detectMs = 0, firstDetectMs = 0, allMs = 0;
     int trackFrames = 0, detectFrames = 0, firstDetections = 0;
+    // Eligible frames and those found, by the disc's size: under 40 %, 40–60 %, over 60 % of the height.
+    int bySize[3] = {0, 0, 0}, bySizeFound[3] = {0, 0, 0};
 };
 
 double Percentile(std::vector<double> v, double p) {
@@ -72,6 +74,9 @@ Figures Run(const GlobeModel& model, const std::vector<SyntheticFrame>& globe,
         f.found += found;
         bool eligible = frame.visibleFraction >= 0.3 && frame.diameterFraction >= 0.25;
         f.eligible += eligible;
+        int size = frame.diameterFraction < 0.4 ? 0 : frame.diameterFraction < 0.6 ? 1 : 2;
+        f.bySize[size] += eligible;
+        f.bySizeFound[size] += eligible && found;
         if (!eligible || !found) continue;
         ++f.eligibleFound;
         f.rotationDeg.push_back(RotationErrorDegrees(r.pose.rotation, frame.pose.rotation));
@@ -99,6 +104,8 @@ void Report(const char* picture, const char* mode, const Figures& f) {
         100 * Percentile(f.positionFraction, 1.0), f.falseFound, f.emptyFrames,
         mean(f.trackMs, f.trackFrames), f.trackFrames, mean(f.detectMs, f.detectFrames), f.detectFrames,
         mean(f.firstDetectMs, f.firstDetections), f.firstDetections, mean(f.allMs, f.frames));
+    std::printf("%-10s %-9s found by size: small %d/%d, middle %d/%d, large %d/%d\n", picture, mode,
+                f.bySizeFound[0], f.bySize[0], f.bySizeFound[1], f.bySize[1], f.bySizeFound[2], f.bySize[2]);
 }
 
 }  // namespace

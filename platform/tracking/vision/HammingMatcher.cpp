@@ -9,23 +9,26 @@ __attribute__((always_inline)) inline void Search(const uint64_t* q, const std::
                                                   HammingMatcher::Match& m) {
     size_t n = rows.size() / 4;
     const uint64_t* r = rows.data();
-    int best = 257, second = 257, bestIndex = -1;
+    int best = 257, second = 257, bestIndex = -1, secondIndex = -1;
     for (size_t i = 0; i < n; ++i, r += 4) {
         int d = __builtin_popcountll(q[0] ^ r[0]) + __builtin_popcountll(q[1] ^ r[1]) +
                 __builtin_popcountll(q[2] ^ r[2]) + __builtin_popcountll(q[3] ^ r[3]);
         if (d < second) {
             if (d < best) {
                 second = best;
+                secondIndex = bestIndex;
                 best = d;
                 bestIndex = static_cast<int>(i);
             } else {
                 second = d;
+                secondIndex = static_cast<int>(i);
             }
         }
     }
     m.best = bestIndex;
     m.bestDistance = best;
     m.secondDistance = second;
+    m.second = secondIndex;
 }
 
 void PortableSearch(const uint64_t* q, const std::vector<uint64_t>& rows, HammingMatcher::Match& m) {

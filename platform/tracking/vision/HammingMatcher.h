@@ -13,6 +13,7 @@ public:
     struct Match {
         int query = -1;
         int best = -1, bestDistance = 257, secondDistance = 257;
+        int second = -1;
     };
 
     // `descriptors`: CV_8U, 32 bytes a row.

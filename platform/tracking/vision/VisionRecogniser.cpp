@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
@@ -18,6 +19,8 @@ constexpr int kDetectInliers = 20;
 constexpr int kTrackInliers = 12;
 constexpr double kDetectReprojection = 4.0;
 constexpr double kTrackReprojection = 3.0;
+// Tracked frames before the followed points are matched afresh.
+constexpr int kRefreshFrames = 5;
 
 int Status(TrackableStatus s) {
     return static_cast<int>(s);
@@ -53,7 +56,7 @@ GlobePose PoseOf(const cv::Mat& rvec, const cv::Mat& tvec) {
 VisionRecogniser::VisionRecogniser() : VisionRecogniser(Options{}) {}
 
 VisionRecogniser::VisionRecogniser(Options options) : m_options(options) {
-    m_orb = cv::ORB::create(1500, 1.2f, 8, 15, 0, 2, cv::ORB::HARRIS_SCORE, 31, 7);
+    m_orb = cv::ORB::create(3000, 1.2f, 8, 15, 0, 2, cv::ORB::HARRIS_SCORE, 31, 7);
 }
 
 void VisionRecogniser::SetModel(GlobeModel model) {
@@ -192,9 +195,8 @@ bool VisionRecogniser::Solve(Correspondences& c, const PnpSettings& settings, co
     cv::Matx33d K = camera.Matrix();
     cv::Mat rvec, tvec, inliers;
     if (settings.guess) {
-        GlobePose predicted = Predicted();
-        cv::Rodrigues(cv::Mat(predicted.rotation), rvec);
-        tvec = cv::Mat(predicted.translation).clone();
+        cv::Rodrigues(cv::Mat(settings.start.rotation), rvec);
+        tvec = cv::Mat(settings.start.translation).clone();
     }
     if (!cv::solvePnPRansac(c.object, c.image, K, cv::noArray(), rvec, tvec, settings.guess,
                             settings.iterations, settings.reprojection, settings.confidence, inliers,
@@ -235,16 +237,23 @@ bool VisionRecogniser::Detect(const cv::Mat& grey, const CameraIntrinsics& camer
     m_orb->detectAndCompute(grey, cv::noArray(), keypoints, descriptors);
     if (descriptors.rows < kDetectInliers) return false;
     Correspondences c;
+    // The model holds a place once per size it was seen at: a second best at the same place is the
+    // same mark, not a rival, and must not fail the ratio test.
+    const float samePlace = static_cast<float>(m_radius * 1.5 * std::numbers::pi / 180);
     for (const HammingMatcher::Match& m : m_matcher.Match2(descriptors)) {
-        if (m.best < 0 || m.bestDistance > 64 || m.bestDistance > 0.8 * m.secondDistance) continue;
+        if (m.best < 0 || m.bestDistance > 64) continue;
+        bool rival = m.second >= 0 && cv::norm(m_points[static_cast<size_t>(m.best)] -
+                                               m_points[static_cast<size_t>(m.second)]) > samePlace;
+        if (rival && m.bestDistance > 0.8 * m.secondDistance) continue;
         c.object.push_back(m_points[static_cast<size_t>(m.best)]);
         c.image.push_back(keypoints[static_cast<size_t>(m.query)].pt);
         c.index.push_back(m.best);
     }
     // Minimal samples of four: with many wrong matches they hit four right ones far sooner.
-    PnpSettings settings{false, 500, kDetectReprojection, 0.999, cv::SOLVEPNP_AP3P, kDetectInliers};
+    PnpSettings settings{false, 500, kDetectReprojection, 0.999, cv::SOLVEPNP_AP3P, kDetectInliers, {}};
     if (!Solve(c, settings, camera, out)) return false;
     m_tracksAtDetection = m_tracks.size();
+    m_framesTracked = 0;
     return true;
 }
 
@@ -264,8 +273,80 @@ bool VisionRecogniser::Track(const cv::Mat& grey, const CameraIntrinsics& camera
         c.index.push_back(m_trackModel[i]);
     }
     // From the last pose: the followed points were right a frame ago, so few samples settle it.
-    PnpSettings settings{true, 60, kTrackReprojection, 0.99, cv::SOLVEPNP_ITERATIVE, kTrackInliers};
+    PnpSettings settings{true,          60,         kTrackReprojection, 0.99, cv::SOLVEPNP_ITERATIVE,
+                         kTrackInliers, Predicted()};
     return Solve(c, settings, camera, out);
+}
+
+bool VisionRecogniser::Redetect(const cv::Mat& grey, const CameraIntrinsics& camera, const GlobePose& around,
+                                Result& out) {
+    if (m_descriptors.empty()) return false;
+    double d = cv::norm(around.translation);
+    if (around.translation[2] <= m_radius || d <= m_radius) return false;
+    // Where the disc was, widened for the motion since.
+    cv::Point2d centre(camera.cx + camera.fx * around.translation[0] / around.translation[2],
+                       camera.cy + camera.fy * around.translation[1] / around.translation[2]);
+    double r = camera.fy * m_radius / std::sqrt(d * d - m_radius * m_radius);
+    // Only that part of the frame is searched: far quicker than the whole of it.
+    int reachOut = static_cast<int>(r * 1.25 + 24);
+    cv::Rect roi = cv::Rect(static_cast<int>(centre.x) - reachOut, static_cast<int>(centre.y) - reachOut,
+                            2 * reachOut, 2 * reachOut) &
+                   cv::Rect(0, 0, grey.cols, grey.rows);
+    if (roi.width < 32 || roi.height < 32) return false;
+    cv::Mat mask(roi.size(), CV_8U, cv::Scalar(0));
+    cv::circle(mask, centre - cv::Point2d(roi.x, roi.y), reachOut, cv::Scalar(255), cv::FILLED);
+    std::vector<cv::KeyPoint> keypoints;
+    cv::Mat descriptors;
+    m_orb->detectAndCompute(grey(roi), mask, keypoints, descriptors);
+    for (cv::KeyPoint& k : keypoints)
+        k.pt += cv::Point2f(static_cast<float>(roi.x), static_cast<float>(roi.y));
+    if (descriptors.rows < kTrackInliers) return false;
+    // The model points facing the camera at that pose, by where they fall, in cells of `cell` pixels.
+    constexpr int cell = 32;
+    constexpr double reach = 28;
+    int columns = grey.cols / cell + 1, rows = grey.rows / cell + 1;
+    std::vector<std::vector<int>> cells(static_cast<size_t>(columns * rows));
+    std::vector<cv::Point2f> projected(m_points.size());
+    cv::Matx33d K = camera.Matrix();
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        cv::Vec3d p(m_points[i].x, m_points[i].y, m_points[i].z);
+        cv::Vec3d at = around.rotation * p + around.translation;
+        cv::Vec3d normal = around.rotation * (p * (1.0 / m_radius));
+        if (at[2] <= 0 || normal.dot(at) / cv::norm(at) > -0.1) continue;
+        cv::Vec3d q = K * at;
+        projected[i] = cv::Point2f(static_cast<float>(q[0] / q[2]), static_cast<float>(q[1] / q[2]));
+        int cx = static_cast<int>(std::floor(projected[i].x / cell)),
+            cy = static_cast<int>(std::floor(projected[i].y / cell));
+        if (cx < 0 || cy < 0 || cx >= columns || cy >= rows) continue;
+        cells[static_cast<size_t>(cy * columns + cx)].push_back(static_cast<int>(i));
+    }
+    Correspondences c;
+    for (size_t k = 0; k < keypoints.size(); ++k) {
+        const cv::Point2f& pt = keypoints[k].pt;
+        int cx = static_cast<int>(pt.x / cell), cy = static_cast<int>(pt.y / cell);
+        int best = -1, bestDistance = 257, second = 257;
+        const uint64_t* q = descriptors.ptr<uint64_t>(static_cast<int>(k));
+        for (int y = std::max(0, cy - 1); y <= std::min(rows - 1, cy + 1); ++y)
+            for (int x = std::max(0, cx - 1); x <= std::min(columns - 1, cx + 1); ++x)
+                for (int i : cells[static_cast<size_t>(y * columns + x)]) {
+                    if (cv::norm(projected[static_cast<size_t>(i)] - pt) > reach) continue;
+                    int distance = HammingMatcher::Distance(q, m_descriptors.ptr<uint64_t>(i));
+                    if (distance < bestDistance)
+                        second = bestDistance, bestDistance = distance, best = i;
+                    else if (distance < second)
+                        second = distance;
+                }
+        // Few candidates lie near: the place already rules most wrong ones out.
+        if (best < 0 || bestDistance > 64 || bestDistance > 0.9 * second) continue;
+        c.object.push_back(m_points[static_cast<size_t>(best)]);
+        c.image.push_back(pt);
+        c.index.push_back(best);
+    }
+    PnpSettings settings{true, 100, kDetectReprojection, 0.99, cv::SOLVEPNP_ITERATIVE, kTrackInliers, around};
+    if (!Solve(c, settings, camera, out)) return false;
+    m_tracksAtDetection = m_tracks.size();
+    m_framesTracked = 0;
+    return true;
 }
 
 VisionRecogniser::Result VisionRecogniser::Process(const cv::Mat& picture) {
@@ -285,9 +366,17 @@ VisionRecogniser::Result VisionRecogniser::Process(const cv::Mat& picture) {
         found = Track(grey, camera, out);
         // Too few points left: a detection refreshes them (the globe stays tracked).
         bool thin = found && (m_tracks.size() < 40 || m_tracks.size() * 2 < m_tracksAtDetection);
+        // Followed points drift a little each frame and the pose with them, though every one still
+        // agrees: now and then they are matched afresh around the tracked pose.
+        if (found && !thin && ++m_framesTracked >= kRefreshFrames) {
+            Result again;
+            if (Redetect(grey, camera, out.pose, again)) out = again;
+            out.detection = true;
+        }
         if (thin || !found) {
             Result again;
-            if (Detect(grey, camera, again)) {
+            if (Redetect(grey, camera, found ? out.pose : Predicted(), again) ||
+                Detect(grey, camera, again)) {
                 out = again;
                 found = true;
             }
@@ -295,7 +384,9 @@ VisionRecogniser::Result VisionRecogniser::Process(const cv::Mat& picture) {
         }
         if (found) out.state = Status(TrackableStatus::Tracked);
     } else {
-        found = Detect(grey, camera, out);
+        // While extended tracking holds the last pose, the globe is looked for around it first.
+        bool near = m_options.tracking && m_havePose && m_state == Status(TrackableStatus::ExtendedTracked);
+        found = (near && Redetect(grey, camera, m_pose, out)) || Detect(grey, camera, out);
         out.detection = true;
         if (found)
             out.state =

@@ -71,17 +71,22 @@ private:
         std::vector<int> index;
     };
     struct PnpSettings {
-        bool guess;  // start from the last pose
+        bool guess;  // start from `start`
         int iterations;
         double reprojection;
         double confidence;
         int method;
         int minInliers;
+        GlobePose start;
     };
     // RANSAC PnP, refinement, the plausibility check; on success the result and the points to follow.
     bool Solve(Correspondences& c, const PnpSettings& settings, const CameraIntrinsics& camera, Result& out);
     bool Detect(const cv::Mat& grey, const CameraIntrinsics& camera, Result& out);
     bool Track(const cv::Mat& grey, const CameraIntrinsics& camera, Result& out);
+    // A detection near a pose the globe had a moment ago: keypoints only in and around its disc,
+    // each matched with the model points that pose puts near it. It finds globes too small, blurred
+    // or covered for a detection over the whole frame.
+    bool Redetect(const cv::Mat& grey, const CameraIntrinsics& camera, const GlobePose& around, Result& out);
     // Checks a pose and its inliers as a real globe would give them; false for anything a random
     // match could produce.
     bool Plausible(const GlobePose& pose, const std::vector<int>& modelIndex,
@@ -116,6 +121,7 @@ private:
     std::vector<cv::Point2f> m_tracks;
     std::vector<int> m_trackModel;
     size_t m_tracksAtDetection = 0;
+    int m_framesTracked = 0;
     double m_lastTime = -1;
     cv::Size m_lastSize;
     std::string m_reported;

@@ -59,6 +59,20 @@ std::unique_ptr<VisionRecogniser> RecogniserOfTheMap(int extendedFrames) {
     return recogniser;
 }
 
+// The globe turned and a little off centre, 350 mm ahead, as a 640 × 480 camera sees it on a plain desk.
+GlobePose PoseInView() {
+    GlobePose pose;
+    cv::Rodrigues(cv::Vec3d(1.2, 0.3, -0.4), pose.rotation);
+    pose.translation = {10, -5, 350};
+    return pose;
+}
+
+cv::Mat GlobeAt(const GlobePose& pose) {
+    static SphereView view(MapPicture(), kRadius);
+    return view.Render(pose, CameraIntrinsics::FromFov(640, 480),
+                       cv::Mat(480, 640, CV_8UC3, cv::Scalar(90, 120, 60)));
+}
+
 double RotationErrorDegrees(const cv::Matx33d& a, const cv::Matx33d& b) {
     cv::Vec3d r;
     cv::Rodrigues(a * b.t(), r);
@@ -105,14 +119,10 @@ TEST(VisionRecogniser, FindsTheGlobeWithItsPoseAndThenTracksIt) {
 }
 
 TEST(VisionRecogniser, ExtendedTrackingHoldsTheLastPoseForAWhileThenLost) {
-    SphereView view(MapPicture(), kRadius);
-    CameraIntrinsics k = CameraIntrinsics::FromFov(640, 480);
     std::unique_ptr<VisionRecogniser> owned = RecogniserOfTheMap(3);
     VisionRecogniser& recogniser = *owned;
-    GlobePose pose;
-    cv::Rodrigues(cv::Vec3d(1.2, 0.3, -0.4), pose.rotation);
-    pose.translation = {10, -5, 350};
-    cv::Mat globe = view.Render(pose, k, cv::Mat(480, 640, CV_8UC3, cv::Scalar(90, 120, 60)));
+    GlobePose pose = PoseInView();
+    cv::Mat globe = GlobeAt(pose);
     ASSERT_EQ(recogniser.Process(globe).state, 2);
     ASSERT_EQ(recogniser.Process(globe).state, 3);
     SyntheticCamera::Options empty;
@@ -253,4 +263,23 @@ TEST(VisionRecogniser, ModelTakesTheDatasetsOrbDescriptorsOnly) {
         dataset.descriptorKind = kind;
         EXPECT_TRUE(GlobeModel::FromDataset(dataset).empty());
     }
+}
+
+TEST(VisionRecogniser, APlaceTheModelHoldsTwiceIsNoRivalInTheRatioTest) {
+    // Datasets keep a place once per size it was seen at, with near-identical descriptors; the
+    // nearest and second nearest are then the same mark and the match is good, not ambiguous.
+    GlobeModel twice = Model();
+    for (GlobeModel::Target& t : twice.targets) {
+        std::vector<cv::Vec3f> points = t.points;
+        t.points.insert(t.points.end(), points.begin(), points.end());
+        cv::Mat descriptors = t.descriptors.clone();
+        t.descriptors.push_back(descriptors);
+    }
+    GlobePose pose = PoseInView();
+    cv::Mat globe = GlobeAt(pose);
+    VisionRecogniser recogniser;
+    recogniser.SetModel(twice);
+    VisionRecogniser::Result r = recogniser.Process(globe);
+    ASSERT_EQ(r.state, 2);
+    EXPECT_LT(RotationErrorDegrees(r.pose.rotation, pose.rotation), 2.0);
 }
