@@ -16,7 +16,9 @@ void AddAxis(int file, const std::string& name, const std::vector<unsigned short
     ASSERT_EQ(nc_def_dim(file, (name + "_length").c_str(), values.size(), &dim), NC_NOERR);
     ASSERT_EQ(nc_def_var(file, name.c_str(), NC_USHORT, 1, &dim, &var), NC_NOERR);
     ASSERT_EQ(nc_put_att_double(file, var, "min", NC_DOUBLE, 1, &min), NC_NOERR);
-    if (withScale) ASSERT_EQ(nc_put_att_double(file, var, "scale", NC_DOUBLE, 1, &scale), NC_NOERR);
+    if (withScale) {
+        ASSERT_EQ(nc_put_att_double(file, var, "scale", NC_DOUBLE, 1, &scale), NC_NOERR);
+    }
     ASSERT_EQ(nc_enddef(file), NC_NOERR);
     ASSERT_EQ(nc_put_var_ushort(file, var, values.data()), NC_NOERR);
     ASSERT_EQ(nc_redef(file), NC_NOERR);
