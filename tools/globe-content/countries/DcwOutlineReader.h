@@ -13,6 +13,8 @@ public:
         double longitude = 0;  // -180 to 360, as the file holds it
     };
     using Ring = std::vector<Point>;
+    // Where gmt-dcw installs the file.
+    static constexpr const char* kDefaultPath = "/usr/share/gmt-dcw/dcw-gmt.nc";
 
     // An open file; closed when the reader goes.
     explicit DcwOutlineReader(const std::string& path);
