@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/globe-content/countries/DcwOutlineReader.h"
+
 class CountryFacts {
 public:
     struct City {
@@ -104,7 +106,7 @@ public:
         std::string zone1970 = "/usr/share/zoneinfo/zone1970.tab";
         std::string zoneInfo = "/usr/share/zoneinfo";
         // Empty skips the outlines (no area, no inside point).
-        std::string dcw = "/usr/share/gmt-dcw/dcw-gmt.nc";
+        std::string dcw = DcwOutlineReader::kDefaultPath;
         // Only these codes, in the list's order; empty for all. Keeps tests and --limit fast.
         std::vector<std::string> only;
     };

@@ -1,6 +1,7 @@
 #pragma once
 // The country outlines of the Digital Chart of the World as gmt-dcw ships them (dcw-gmt.nc, a
-// netCDF-4 file, and dcw-countries.txt, the list of continent, ISO code and English name).
+// netCDF-4 file, read by DcwOutlineReader, and dcw-countries.txt, the list of continent, ISO code
+// and English name), thinned and closed for drawing the map.
 //
 //   std::vector<CountryOutline> countries;
 //   if (!CountryOutlines::Read(CountryOutlines::Files{}, 0.05, countries, error)) ...
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/globe-content/countries/DcwOutlineReader.h"
+
 struct CountryOutline {
     std::string code;  // ISO 3166-1 alpha-2, "CN"
     std::string english;
@@ -22,7 +25,7 @@ struct CountryOutline {
 class CountryOutlines {
 public:
     struct Files {
-        std::string outlines = "/usr/share/gmt-dcw/dcw-gmt.nc";
+        std::string outlines = DcwOutlineReader::kDefaultPath;
         std::string countries = "/usr/share/gmt-dcw/dcw-countries.txt";
     };
 
