@@ -132,6 +132,11 @@ bool StateMarkers::IsBound(const std::string& name) const {
     return it != m_bound.end() && it->second;
 }
 
+namespace {
+// How far the labels stand out towards the camera, in globe radii.
+constexpr float kLabelLift = 0.3f;
+}  // namespace
+
 float StateMarkers::WorldPerPixel(const Camera& camera, const Vector3& point) {
     const int height = camera.pixelHeight();
     if (height <= 0) return 0;
@@ -187,6 +192,14 @@ void StateMarkers::LateUpdate() {
                                      ? labelPixels / flagPixels * flagHeight / lineHeight
                                      : 1.0f;
             label->set_localScale({shrink, shrink, shrink});
+            // Drawn a little towards the camera, so a name near the rim is not cut by the globe's
+            // bulge beside it.
+            if (const float z = label->lossyScale().z; z > 0) {
+                text->offsetZ = -kLabelLift * radius / z;
+                if (Transform* shadow = label->Find("shadow"))
+                    if (auto* dark = shadow->gameObject()->GetComponent<TextMesh>())
+                        dark->offsetZ = text->offsetZ;
+            }
             // The label's box on screen: a square a character (the names are Chinese), above the flag.
             const Vector3 at = camera->WorldToScreenPoint(label->position());
             const float height = labelPixels > 0 ? labelPixels : 20.0f;
