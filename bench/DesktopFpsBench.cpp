@@ -3,7 +3,9 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/desktop_fps
 // Three screens: (a) the start screen, (b) a textured globe (2048x1024 texture) with 300 sprite
 // markers carrying text labels, (c) a module screen of the kit: the built-in globe with its day and
-// night maps, five markers with labels, and an open list panel of 200 rows (goal 60 fps), and (e) a model
+// night maps, five markers with labels, and an open list panel of 200 rows (goal 60 fps), (d) the
+// countries module's globe: the built-in globe with a flag marker and its label for each of 200
+// countries, the camera turning about it (goal 60 fps), and (e) a model
 // view: the 50,000-triangle textured model of bench/BenchModel.h read from its .glb, the camera
 // orbiting it (goal 60 fps). The goal is 30 fps
 // for the globe; it is compared with nothing else, since the point is whether the software renderer keeps up.
@@ -16,12 +18,15 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <string>
 
 #include "ar/virtualglobe/GlobeMaps.h"
 #include "bench/BenchModel.h"
 #include "bench/BenchWindow.h"
 #include "desktop/DesktopApp.h"
 #include "kit/panels/ListPanelControl.h"
+#include "modules/state/StateMarkers.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
@@ -49,6 +54,7 @@ static constexpr double kGoalFps = 30;
 static constexpr double kStartGoalFps = 120;
 static constexpr double kModuleGoalFps = 60;
 static constexpr double kModelGoalFps = 60;
+static constexpr double kCountriesGoalFps = 60;
 
 // `eachFrame` runs before every frame (a camera that moves).
 static double MeasureFps(DesktopApp& app, const std::function<void()>& eachFrame = nullptr) {
@@ -62,6 +68,18 @@ static double MeasureFps(DesktopApp& app, const std::function<void()>& eachFrame
     for (; frames < kMeasuredFrames && app.running(); ++frames) step();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return seconds > 0 ? frames / seconds : 0;
+}
+
+// With `camera` orbiting the origin at `distance`, `pitch` degrees above it, turning `step` degrees a
+// frame.
+static double MeasureOrbitFps(DesktopApp& app, Transform* camera, float pitch, float step, float distance) {
+    float yaw = 0;
+    return MeasureFps(app, [&] {
+        yaw += step;
+        Quaternion r = Quaternion::Euler(pitch, yaw, 0);
+        camera->set_rotation(r);
+        camera->set_position(r * Vector3(0, 0, -distance));
+    });
 }
 
 // An ocean-and-land pattern, so the texture is not one flat colour the driver could shortcut.
@@ -189,6 +207,46 @@ static bool BuildModuleScene() {
     return true;
 }
 
+// The countries module's globe on the virtual globe: the module's own markers, 200 of them spread
+// over the whole globe (about as many as the demo content's countries), each with a flag card and
+// a Chinese name. Returns the camera, for the caller to turn it about the globe.
+static Transform* BuildCountriesScene() {
+    ClearScene();
+    GameObject* camGo = AddBenchView("FollowerCamera", Color(0.04f, 0.11f, 0.2f, 1), {20, 30, 0});
+    camGo->GetComponent<Camera>()->farClipPlane = 3000;
+    GameObject* globe = Instantiate(Resources::Load<TemplateAsset>("Prefabs/GlobeModel"));
+    if (!globe) return nullptr;
+    globe->transform()->set_localScale({200, 200, 200});
+    auto* surface = globe->transform()->Find("Earth002/polySurface4")->GetComponent<MeshRenderer>();
+    GlobeMaps::LoadMapImage(surface->materials);
+    GameObject* markersGo = GameObject::Create("Markers");
+    markersGo->SetActive(false);
+    markersGo->transform()->SetParent(globe->transform(), false);
+    auto* markers = markersGo->AddComponent<StateMarkers>();
+    // As the module's scene sets them.
+    markers->flagHeight = 0.05f;
+    markers->labelSize = 0.011f;
+    markers->labelAbove = 0.3f;
+    std::map<std::string, CountryModeItem> items;
+    constexpr int kCountries = 200;
+    for (int i = 0; i < kCountries; ++i) {
+        // A golden-angle spiral over the whole sphere.
+        const float t = (i + 0.5f) / kCountries;
+        const float lat = std::asin(2 * t - 1) * 57.29578f;
+        const float lon = std::remainder(i * 137.50776f, 360.0f);
+        const std::string key = "country" + std::to_string(i);
+        markers->places.push_back(key + " " + std::to_string(lat) + " " + std::to_string(lon));
+        CountryModeItem item;
+        item.id = i + 1;
+        item.AssetName = key;
+        item.Chinese = "国家" + std::to_string(i);
+        items[key] = item;
+    }
+    markersGo->SetActive(true);
+    markers->Bind(items);
+    return camGo->transform();
+}
+
 // The model view of a gallery module: the model under its view target, a camera orbiting it.
 static Transform* BuildModelScene(std::string& error) {
     ClearScene();
@@ -221,18 +279,19 @@ int main(int, char**) {
     }
     double module = MeasureFps(app);
     std::printf("desktop_fps: module screen, 200 rows   %7.1f fps (goal %.0f)\n", module, kModuleGoalFps);
+    Transform* turn = BuildCountriesScene();
+    if (!turn) {
+        std::cerr << "desktop_fps: the globe's template is missing\n";
+        return 1;
+    }
+    double countries = MeasureOrbitFps(app, turn, 15, 0.5f, 400);
+    std::printf("desktop_fps: countries, 200 markers  %7.1f fps (goal %.0f)\n", countries, kCountriesGoalFps);
     Transform* orbit = BuildModelScene(error);
     if (!orbit) {
         std::cerr << "desktop_fps: " << error << "\n";
         return 1;
     }
-    float yaw = 0;
-    double model = MeasureFps(app, [&] {
-        yaw += 1.5f;
-        Quaternion r = Quaternion::Euler(20, yaw, 0);
-        orbit->set_rotation(r);
-        orbit->set_position(r * Vector3(0, 0, -2.2f));
-    });
+    double model = MeasureOrbitFps(app, orbit, 20, 1.5f, 2.2f);
     std::printf("desktop_fps: model view, 50000 triangles %5.1f fps (goal %.0f)\n", model, kModelGoalFps);
     return 0;
 }

@@ -313,6 +313,10 @@ std::vector<ListPanelControl::TabItem> NewStateCtrl::OBORTagsProvider() {
     return tabs;
 }
 
+// The flag's box in a list row: the row's icon slot, short of the dot that follows it.
+constexpr float kRowFlagWidth = 72;
+constexpr float kRowFlagHeight = 54;
+
 void NewStateCtrl::OnOBORTagsClick(const std::string& key) {
     ListPanelControl* list = listPanel.Get();
     if (!list) return;
@@ -326,8 +330,8 @@ void NewStateCtrl::OnOBORTagsClick(const std::string& key) {
     for (const CountryModeItem& country : countrySet.Countries) {
         if (country.Location.find(key) == std::string::npos) continue;
         const std::string assetName = country.AssetName;
-        rows.push_back(
-            {StateFlags::Load(assetName), country.Chinese, [assetName] { OpenFromPanel(assetName); }});
+        rows.push_back({StateFlags::Fitted(StateFlags::Load(assetName), kRowFlagWidth, kRowFlagHeight),
+                        country.Chinese, [assetName] { OpenFromPanel(assetName); }});
     }
     list->GenerateListContent(rows);
     list->ScrollViewToTop();

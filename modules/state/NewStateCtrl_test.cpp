@@ -103,9 +103,54 @@ TEST_F(StateScreenTest, FlagWallAndListSortCountriesByContinent) {
     StepFrames(2);
     ctrl->OnOBORTagsClick("欧洲");
     EXPECT_EQ(ListLabels(), (std::vector<std::string>{"法国", "德国", "俄罗斯", "意大利"}));
+    // A row shows its flag at its native size: the flag is given one that fits the row's icon slot
+    // (72 × 54), its shape kept, whatever the picture's pixels.
+    Transform* content = Find("Canvas/ListPanel/ScrollView/Viewport/Content")->transform();
+    Image* icon = content->GetChild(0)->gameObject()->GetComponent<ListItem>()->icon.Get();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NEAR(icon->rectTransform()->sizeDelta.x, 72.0f, 0.01f);
+    EXPECT_NEAR(icon->rectTransform()->sizeDelta.y, 48.0f, 0.01f);
     ctrl->OnOBORTagsClick("亚洲");
     StepFrames(1);
     EXPECT_EQ(ListLabels(), (std::vector<std::string>{"俄罗斯", "日本"}));
+}
+
+// Markers keep their size on screen whatever the camera's distance, and of the labels that would
+// cover each other only the one nearest the middle of the view shows; every flag stays tappable.
+TEST_F(StateScreenTest, MarkersKeepTheirScreenSizeAndLabelsDoNotOverlap) {
+    std::vector<std::string> places;
+    std::vector<std::string> records;
+    for (int i = 0; i < 6; ++i) {
+        const std::string key = "land" + std::to_string(i);
+        places.push_back(key + " 0 " + std::to_string(i));  // a degree apart: their labels touch
+        records.push_back(Country(10 + i, key, "国家" + std::to_string(i), "欧洲"));
+    }
+    OpenScene(places, {});
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    camera->farClipPlane = 3000;
+    camera->transform()->set_rotation(Quaternion::identity());
+    ctrl->SetCountrySet(Countries(records));
+    StateMarkers* markers = Find("Earth/Markers")->GetComponent<StateMarkers>();
+    for (float distance : {400.0f, 800.0f}) {
+        SCOPED_TRACE(distance);
+        camera->transform()->set_position(Find("Earth")->transform()->position() + Vector3(0, 0, -distance));
+        StepFrames(2);
+        Transform* flag = Find("Earth/Markers/land0/flag")->transform();
+        const Vector3 half = camera->transform()->up() * (flag->lossyScale().y * 0.5f);
+        const float pixels = camera->WorldToScreenPoint(flag->position() + half).y -
+                             camera->WorldToScreenPoint(flag->position() - half).y;
+        EXPECT_NEAR(pixels, markers->flagPixels, 1.0f);
+        int labelled = 0;
+        for (int i = 0; i < 6; ++i) {
+            const std::string marker = "Earth/Markers/land" + std::to_string(i);
+            EXPECT_TRUE(Active(marker + "/flag"));
+            labelled += Active(marker + "/label") ? 1 : 0;
+        }
+        EXPECT_TRUE(Active("Earth/Markers/land0/label"));  // the one in the middle of the view
+        EXPECT_GE(labelled, 1);
+        EXPECT_LT(labelled, 6);
+    }
 }
 
 // Markers: only a country's flag opens it, a name with capitals opens the lower-case country, the

@@ -18,5 +18,9 @@ public:
     static std::shared_ptr<Sprite> Load(const std::string& assetName);
     // Load through an asynchronous resource request: `done` gets the sprite, or null when the
     // country has none.
+    // The same picture, at a native size that fits a box of `width` × `height` UI units (for a
+    // canvas of 100 reference pixels a unit), so a view that shows it at its native size (a list
+    // row) keeps it inside its row. Null stays null.
+    static std::shared_ptr<Sprite> Fitted(const std::shared_ptr<Sprite>& sprite, float width, float height);
     static Task LoadAsync(std::string assetName, std::function<void(std::shared_ptr<Sprite>)> done);
 };

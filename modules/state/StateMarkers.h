@@ -13,6 +13,8 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Vector.h"
 
+class Camera;
+
 class StateMarkers : public Component {
     GLOBE_COMPONENT(StateMarkers)
 public:
@@ -22,11 +24,19 @@ public:
     float labelSize = 0.0075f;
     int labelFontSize = 48;
     Color labelColor = Color::white();
+    Color labelShadow = Color(0.0f, 0.0f, 0.0f, 0.85f);
     // A marker shows while it is on the part of the globe the camera sees, less this margin (the
-    // cosine of the angle seen from the globe's centre, added to the rim's); its label only near
-    // the middle of that part, where the labels do not crowd each other.
+    // cosine of the angle seen from the globe's centre, added to the rim's).
     float rimMargin = 0.08f;
+    // Only markers this near the middle of the seen part may carry a label (the same cosine).
     float labelAbove = 0.9f;
+    // On screen, whatever the distance and the window: the flag's height and the label's line, in
+    // pixels. 0 keeps the sizes above, in globe diameters.
+    float flagPixels = 34.0f;
+    float labelPixels = 22.0f;
+    // At most this many labels show, those of the markers nearest the middle of the view first,
+    // each only where it does not cover a label already placed; the others keep their flag.
+    int labelCount = 14;
 
     // The point of the globe's surface (radius 0.5) at a latitude and longitude, in this object's
     // space, as the globe's texture places it.
@@ -43,6 +53,8 @@ public:
 
 private:
     void Make(const std::string& name, float latitude, float longitude);
+    // The world size of one pixel at `point` for the main camera (0 when it cannot tell).
+    static float WorldPerPixel(const Camera& camera, const Vector3& point);
 
     std::map<std::string, bool> m_bound;
 };
