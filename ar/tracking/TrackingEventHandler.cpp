@@ -211,6 +211,10 @@ void TrackingEventHandler::SetComponentsEnabled(bool enabled) {
 
 void TrackingEventHandler::SetToLostMode() {
     if (found_already) return;
+    // A target never found has no pose of its own: it takes the one the tracker gives a globe
+    // straight ahead, so the virtual globe opens on the content's front, as after a real find.
+    TrackerManager::PlaceTarget(
+        transform(), ScriptedRecogniser::InFront(TargetName(), static_cast<int>(TrackableStatus::Tracked)));
     if (LostTrackingCtrl* ctrl = VirtualGlobe().Get()) ctrl->trackingStatus = true;
     OnTrackingFound();
     DelayExecutor::Delay(this, kLostModeDelay, [this] { OnTrackingLost(); });

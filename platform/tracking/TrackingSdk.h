@@ -193,6 +193,9 @@ public:
     // Through the scripted recogniser: the first target of the first active dataset found (tracked)
     // or lost (not found) on the next frame. False when there is no such target or recogniser.
     bool ScriptFirstTarget(bool found);
+    // Puts a target where an observation says, in the space of the AR camera (or the main camera;
+    // in world space without one).
+    static void PlaceTarget(Transform* target, const TargetObservation& o);
 
     // One frame of the SDK: start-up and recognition. The engine's Input phase calls it.
     void Step();
