@@ -349,13 +349,14 @@ void TrackerManager::Step() {
     }
 }
 
+Transform* TrackerManager::ObservingCamera() {
+    if (GameObject* ar = GameObject::Find("ARCamera")) return ar->transform();
+    if (Camera* c = Camera::main()) return c->transform();
+    return nullptr;
+}
+
 void TrackerManager::PlaceTarget(Transform* target, const TargetObservation& o) {
-    Transform* camera = nullptr;
-    if (GameObject* ar = GameObject::Find("ARCamera"))
-        camera = ar->transform();
-    else if (Camera* c = Camera::main())
-        camera = c->transform();
-    if (camera) {
+    if (Transform* camera = ObservingCamera()) {
         target->set_position(camera->position() + camera->rotation() * o.position);
         target->set_rotation(camera->rotation() * o.rotation);
     } else {
