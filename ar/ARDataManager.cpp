@@ -117,6 +117,15 @@ void ARDataManager::TryClearSkuData(const std::string& sku) {
     fs::remove(folder, ec);
 }
 
+void ARDataManager::RemoveSkuData(const std::string& sku) {
+    if (!IsSafeSku(sku)) return;
+    std::error_code ec;
+    for (const std::string& file :
+         {GetSkuDataConfigPath(sku), GetSkuDataXmlPath(sku), GetSkuDataSetPath(sku)})
+        fs::remove(file, ec);
+    TryClearSkuData(sku);
+}
+
 std::string ARDataManager::GetPackageDownloadPath(const std::string& sku) {
     if (!IsSafeSku(sku)) return "";
     return PathManager::combinePath(persistentDataPath(), "." + sku + ".unpack-package.k");

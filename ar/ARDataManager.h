@@ -42,6 +42,9 @@ public:
     static bool CheckDataFolder(const std::string& folder, std::string& error);
     // Removes the edition's folder when it is empty; every failure is ignored.
     static void TryClearSkuData(const std::string& sku);
+    // Removes the edition's three data files (and then its folder when empty), so that the edition
+    // counts as not downloaded and its data is offered again; other files stay. Failures are ignored.
+    static void RemoveSkuData(const std::string& sku);
 
     // Where the package of an edition is downloaded to before it is unpacked; beside the edition's
     // folder, named like the unpacker's staging folders so that one clean-up covers both.

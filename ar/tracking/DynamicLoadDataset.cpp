@@ -96,6 +96,13 @@ void DynamicLoadDataset::Fail(const std::string& what) {
         if (auto* mask = m_mask->GetComponent<ARModeMask>()) mask->ShowLoadFailed();
 }
 
+void DynamicLoadDataset::ForgetDownloadedEdition() {
+    // Files that exist count as a downloaded edition: damaged ones would never be offered again.
+    Debug::LogWarning("DynamicLoadDataset: the data of the globe edition \"" + dataSetName +
+                      "\" is removed so that it is downloaded again");
+    ARDataManager::RemoveSkuData(dataSetName);
+}
+
 DataSet* DynamicLoadDataset::LoadAndActivate(const std::string& nameOrXmlPath) {
     DataSet* set = objectTracker->CreateDataSet();
     // The SDK logs which file is at fault and why.
@@ -152,10 +159,14 @@ void DynamicLoadDataset::LoadNewDataSet() {
     if (!moduleData) {
         Fail("the placement data \"" + configPath + "\" of the globe edition \"" + dataSetName +
              "\" did not load");
+        ForgetDownloadedEdition();
         return;
     }
     DataSet* set = LoadAndActivate(ARDataManager::GetSkuDataXmlPath(dataSetName));
-    if (!set) return;
+    if (!set) {
+        ForgetDownloadedEdition();
+        return;
+    }
     const std::string sceneName = SceneManager::GetActiveSceneName();
     std::shared_ptr<const TrackerData> data = CopyToTrackerData(*moduleData, sceneName);
     for (TrackableBehaviour* target : TrackerManager::Instance().GetStateManager().GetTrackableBehaviours()) {

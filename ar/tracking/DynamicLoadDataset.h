@@ -56,6 +56,8 @@ private:
     // The dataset loaded and activated, or null (with the reason logged) when it did not load.
     DataSet* LoadAndActivate(const std::string& nameOrXmlPath);
     void Fail(const std::string& what);
+    // After a failed load of a downloaded edition: its data goes, so the app downloads it anew.
+    void ForgetDownloadedEdition();
     // The target's child "Earth", keeping the target's world placement.
     static Transform* CreateEarth(TrackableBehaviour* target);
     // Places "Earth" and moves the content under it with a tracking event handler on the target.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -149,6 +150,8 @@ TEST_F(DynamicLoadDatasetTest, ADownloadedEditionPlacesOnlyTheTargetsOfThisScene
     EXPECT_EQ(back->gameObject()->name, "DynimaicDatabase_State_Earth_Back");
     EXPECT_NE(EarthOf("Earth_Back"), nullptr);
     EXPECT_EQ(Handler("Earth_Back"), nullptr);
+    // Data that loads stays.
+    EXPECT_TRUE(ARDataManager::IsSkuDataExists("M7001AR"));
 }
 
 TEST_F(DynamicLoadDatasetTest, ADownloadedEditionWithNothingForTheSceneDeactivatesEveryTarget) {
@@ -192,9 +195,11 @@ TEST_F(DynamicLoadDatasetTest, DamagedDataPreparesNothingAndTheMaskLeadsBack) {
          [] { WriteFile(ARDataManager::GetSkuDataConfigPath("M7001AR"), "{ items"); }, "app.json",
          "app.json"},
     };
+    const std::string other = ARDataManager::GetStorageFolder("M7001AR") + "/other.txt";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         WriteEdition("M7001AR", R"({"items": [)" + good + "]}");
+        WriteFile(other, "kept");
         row.damage();
         engine->Log().recent.clear();
         completions = 0;
@@ -214,6 +219,11 @@ TEST_F(DynamicLoadDatasetTest, DamagedDataPreparesNothingAndTheMaskLeadsBack) {
         GameObject* button = GameObject::Find("OneClickARCanvas/OneClickAR");
         ASSERT_NE(button, nullptr);
         EXPECT_NE(button->GetComponentInChildren<Text>()->text.find("Back"), std::string::npos);
+        // The damaged data is gone, so the edition is downloaded again; other files stay.
+        EXPECT_FALSE(ARDataManager::IsSkuDataExists("M7001AR"));
+        for (const std::string& path : {xmlPath, datPath, ARDataManager::GetSkuDataConfigPath("M7001AR")})
+            EXPECT_FALSE(std::filesystem::exists(path)) << path;
+        EXPECT_EQ(ReadFile(other), "kept");
     }
     // The button leads back to the start screen.
     Click("OneClickARCanvas/OneClickAR");

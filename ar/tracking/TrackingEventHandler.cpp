@@ -35,6 +35,7 @@ constexpr const char* kEarthMoonScene = "SunMoonSystem";
 constexpr float kTargetWidth = 142.5f;
 constexpr float kDefaultTrackerScale = 0.365f;
 constexpr float kLostModeDelay = 0.02f;
+constexpr int kTrackedState = static_cast<int>(TrackableStatus::Tracked);
 
 void SwitchRenderersAndColliders(GameObject* root, bool enabled) {
     if (!root) return;
@@ -211,6 +212,12 @@ void TrackingEventHandler::SetComponentsEnabled(bool enabled) {
 
 void TrackingEventHandler::SetToLostMode() {
     if (found_already) return;
+    // A target never found has no turn of its own: it takes the one the tracker gives a globe
+    // straight ahead, so the virtual globe opens on the content's front, as after a real find. It
+    // stays where it is: the virtual globe places the camera round it.
+    Quaternion facing = ScriptedRecogniser::InFront(TargetName(), kTrackedState).rotation;
+    if (Transform* camera = TrackerManager::ObservingCamera()) facing = camera->rotation() * facing;
+    transform()->set_rotation(facing);
     if (LostTrackingCtrl* ctrl = VirtualGlobe().Get()) ctrl->trackingStatus = true;
     OnTrackingFound();
     DelayExecutor::Delay(this, kLostModeDelay, [this] { OnTrackingLost(); });

@@ -171,6 +171,29 @@ TEST_F(TrackingEventHandlerTest, SetToLostModeGoesToTheVirtualGlobeOnlyBeforeThe
     EXPECT_FALSE(Globe()->trackingStatus);
 }
 
+TEST_F(TrackingEventHandlerTest, TheVirtualGlobeWithoutTheGlobeOpensOnTheSideATrackedGlobeShows) {
+    // How the content is turned in the camera's view once the move into the virtual globe is over.
+    auto contentInView = [this] {
+        StepSeconds(0.5);
+        EXPECT_FALSE(Globe()->IsMoving());
+        Transform* camera = GameObject::Find("ARCamera")->transform();
+        return Quaternion::Inverse(camera->rotation()) * Content()->transform()->rotation();
+    };
+    for (const char* target : {"Earth_Front", "Earth_Back"}) {
+        SCOPED_TRACE(target);
+        // The one-click button and the dialog's "Ok" go this way.
+        OpenAndListen();
+        Handler(target)->SetToLostMode();
+        const Quaternion withoutGlobe = contentInView();
+
+        OpenAndListen();
+        See(target, TrackableStatus::Tracked);
+        StepSeconds(1);
+        See(target, TrackableStatus::NotFound);
+        EXPECT_LT(Quaternion::Angle(contentInView(), withoutGlobe), 0.5f);
+    }
+}
+
 TEST_F(TrackingEventHandlerTest, FindingTheSecondTargetMovesTheSameContentUnderItsEarth) {
     OpenAndListen();
     See("Earth_Front", TrackableStatus::Tracked);

@@ -30,6 +30,8 @@ class ScriptedRecogniser : public Recogniser {
 public:
     // Where a found target is placed: 400 units straight ahead of the AR camera, facing it.
     static constexpr float kFoundDistance = 400.0f;
+    // That placement: the globe's front, the side a tracked globe shows, towards the camera.
+    static TargetObservation InFront(const std::string& target, int state);
 
     // The next Recognise reports `state` for `target` (the last call per target wins).
     void SetState(const std::string& target, int state);

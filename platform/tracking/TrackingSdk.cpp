@@ -338,28 +338,30 @@ void TrackerManager::Step() {
     for (TrackableBehaviour* b : m_state.GetTrackableBehaviours()) names.push_back(b->TrackableName());
     std::vector<TargetObservation> seen = m_recogniser->Recognise(m_frame, names);
     if (seen.empty()) return;
-    Transform* camera = nullptr;
-    if (GameObject* ar = GameObject::Find("ARCamera"))
-        camera = ar->transform();
-    else if (Camera* c = Camera::main())
-        camera = c->transform();
     for (const TargetObservation& o : seen) {
         if (!IsTrackableStatus(o.state)) continue;
         TrackableBehaviour* b = m_state.Find(o.target);
         // A target of a scene being destroyed takes no change.
         if (!b || !b->gameObject()->scene() || !b->gameObject()->scene()->isLoaded()) continue;
         Ref<TrackableBehaviour> target(b);
-        if (IsFoundStatus(o.state)) {
-            Transform* t = b->transform();
-            if (camera) {
-                t->set_position(camera->position() + camera->rotation() * o.position);
-                t->set_rotation(camera->rotation() * o.rotation);
-            } else {
-                t->set_position(o.position);
-                t->set_rotation(o.rotation);
-            }
-        }
+        if (IsFoundStatus(o.state)) PlaceTarget(b->transform(), o);
         if (b->CurrentStatus() != o.state) b->ChangeStatus(o.state);
+    }
+}
+
+Transform* TrackerManager::ObservingCamera() {
+    if (GameObject* ar = GameObject::Find("ARCamera")) return ar->transform();
+    if (Camera* c = Camera::main()) return c->transform();
+    return nullptr;
+}
+
+void TrackerManager::PlaceTarget(Transform* target, const TargetObservation& o) {
+    if (Transform* camera = ObservingCamera()) {
+        target->set_position(camera->position() + camera->rotation() * o.position);
+        target->set_rotation(camera->rotation() * o.rotation);
+    } else {
+        target->set_position(o.position);
+        target->set_rotation(o.rotation);
     }
 }
 
@@ -379,6 +381,15 @@ void ScriptedRecogniser::SetState(const std::string& target, int state) {
     m_pending.emplace_back(target, state);
 }
 
+TargetObservation ScriptedRecogniser::InFront(const std::string& target, int state) {
+    TargetObservation o;
+    o.target = target;
+    o.state = state;
+    o.position = Vector3(0, 0, kFoundDistance);
+    o.rotation = Quaternion::AngleAxis(180.0f, Vector3::up());
+    return o;
+}
+
 std::vector<TargetObservation> ScriptedRecogniser::Recognise(const CameraFrame&,
                                                              const std::vector<std::string>& targets) {
     std::vector<TargetObservation> out;
@@ -388,12 +399,7 @@ std::vector<TargetObservation> ScriptedRecogniser::Recognise(const CameraFrame&,
             keep.emplace_back(name, state);  // not (yet) a target of an active dataset
             continue;
         }
-        TargetObservation o;
-        o.target = name;
-        o.state = state;
-        o.position = Vector3(0, 0, kFoundDistance);
-        o.rotation = Quaternion::AngleAxis(180.0f, Vector3::up());
-        out.push_back(o);
+        out.push_back(InFront(name, state));
     }
     m_pending = std::move(keep);
     return out;

@@ -193,6 +193,10 @@ public:
     // Through the scripted recogniser: the first target of the first active dataset found (tracked)
     // or lost (not found) on the next frame. False when there is no such target or recogniser.
     bool ScriptFirstTarget(bool found);
+    // The camera whose space observations are in: the AR camera, else the main camera, or null.
+    static Transform* ObservingCamera();
+    // Puts a target where an observation says, in the space of that camera (world space without).
+    static void PlaceTarget(Transform* target, const TargetObservation& o);
 
     // One frame of the SDK: start-up and recognition. The engine's Input phase calls it.
     void Step();
