@@ -36,7 +36,7 @@ void ExercicesTimer::StopWatch() {
 void ExercicesTimer::ResetWatch() {
     StopWatch();
     for (Text* digit : {pos1.Get(), pos2.Get(), pos3.Get()})
-        if (digit) digit->text = "0";
+        if (digit) digit->text.assign(1, '0');
     StartWatch();
 }
 

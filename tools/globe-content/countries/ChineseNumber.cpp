@@ -67,7 +67,10 @@ std::string ChineseNumber::AboutEnglish(uint64_t n) {
     for (Scale s : {Scale{1000000000, "billion"}, Scale{1000000, "million"}, Scale{1000, "thousand"}}) {
         if (r < s.size) continue;
         uint64_t whole = r / s.size, tenth = r % s.size * 10 / s.size;
-        return std::to_string(whole) + (tenth ? "." + std::to_string(tenth) : "") + " " + s.word;
+        // Appended piece by piece: GCC 12 misreads the chained form as an overlapping copy.
+        std::string text = std::to_string(whole);
+        if (tenth) text.append(1, '.').append(std::to_string(tenth));
+        return text.append(1, ' ').append(s.word);
     }
     return std::to_string(r);
 }

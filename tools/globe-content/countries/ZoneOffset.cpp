@@ -13,7 +13,8 @@ bool ZoneOffset::At(const std::string& zoneInfo, const std::string& zone, std::t
     const char* old = std::getenv("TZ");
     std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     // A leading colon and an absolute path: the C library reads exactly this file.
-    setenv("TZ", (":" + file.string()).c_str(), 1);
+    const std::string tz = std::string(1, ':').append(file.string());
+    setenv("TZ", tz.c_str(), 1);
     tzset();
     std::tm local{};
     bool ok = localtime_r(&when, &local) != nullptr;
