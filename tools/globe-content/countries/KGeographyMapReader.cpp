@@ -1,18 +1,13 @@
 #include "tools/globe-content/countries/KGeographyMapReader.h"
 
-#include <pugixml.hpp>
+#include "tools/globe-content/puzzle/KgmMap.h"
 
 bool KGeographyMapReader::Parse(std::string_view xml, const std::string& label, std::vector<Division>& out,
                                 std::string& error) {
-    pugi::xml_document doc;
-    if (!doc.load_buffer(xml.data(), xml.size()) || !doc.child("map")) {
-        error = label + ": not a kgeography map (no <map>)";
-        return false;
-    }
-    for (pugi::xml_node d : doc.child("map").children("division")) {
-        if (std::string(d.child_value("ignore")) == "yes") continue;
-        Division division{d.child_value("name"), d.child_value("capital"), d.child_value("flag")};
-        if (!division.name.empty()) out.push_back(std::move(division));
-    }
+    KgmMap map;
+    if (!KgmMap::Parse(std::string(xml), label, map, error, false)) return false;
+    for (KgmMap::Division& d : map.divisions)
+        if (d.IsPlace() && !d.name.empty())
+            out.push_back(Division{std::move(d.name), std::move(d.capital), std::move(d.flag)});
     return true;
 }

@@ -14,7 +14,8 @@ static std::string TextOf(const pugi::xml_node& node, const char* child) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-bool KgmMap::Parse(const std::string& xml, const std::string& label, KgmMap& out, std::string& error) {
+bool KgmMap::Parse(const std::string& xml, const std::string& label, KgmMap& out, std::string& error,
+                   bool needColours) {
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     pugi::xml_node map = doc.child("map");
@@ -35,6 +36,10 @@ bool KgmMap::Parse(const std::string& xml, const std::string& label, KgmMap& out
         pugi::xml_node colour = d.child("color");
         int rgb[3] = {colour.child("red").text().as_int(-1), colour.child("green").text().as_int(-1),
                       colour.child("blue").text().as_int(-1)};
+        if (!needColours && colour.empty()) {
+            out.divisions.push_back(std::move(division));
+            continue;
+        }
         for (int c : rgb)
             if (c < 0 || c > 255) {
                 error = label + ": the division \"" + division.name + "\" has no colour";

@@ -24,8 +24,10 @@ struct KgmMap {
     std::string name;
     std::vector<Division> divisions;
 
-    // False with `error` naming `label` when the text is not a map description.
-    static bool Parse(const std::string& xml, const std::string& label, KgmMap& out, std::string& error);
+    // False with `error` naming `label` when the text is not a map description. Every division needs
+    // its colour unless `needColours` is false (readers of names, capitals and flags only).
+    static bool Parse(const std::string& xml, const std::string& label, KgmMap& out, std::string& error,
+                      bool needColours = true);
     // Reads the description at `path` and its picture beside it: 3 bytes a pixel, top row first.
     static bool Read(const std::string& path, KgmMap& out, int& width, int& height, std::vector<uint8_t>& rgb,
                      std::string& error);
